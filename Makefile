@@ -1,0 +1,32 @@
+# The README's commands: `make run` and `make test`; each does all of its own set-up.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+HOST := $(BUILD)/host
+WIN := $(BUILD)/win
+PREFIX := $(BUILD)/wineprefix
+
+.PHONY: run test build bootstrap configure screenshots dist fuzz clean
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake -S . -B $(HOST) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@printf 'subdirs("host" "win")\n' > $(BUILD)/CTestTestfile.cmake
+
+build: configure
+	@cmake --build $(HOST) -j $(JOBS) -- --no-print-directory
+	@cmake --build $(WIN) -j $(JOBS) -- --no-print-directory
+
+test: build
+	@scripts/with-wine $(PREFIX) ctest --test-dir $(BUILD) --output-on-failure -j 2
+
+run: configure
+	@cmake --build $(WIN) -j $(JOBS) --target Sumtrail
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no display. Start it on a virtual one with: xvfb-run -a make run"; exit 1; fi
+	@cd $(WIN)/program && $(CURDIR)/scripts/with-wine $(abspath $(PREFIX)) wine ./Sumtrail.exe
+
+clean:
+	rm -rf $(BUILD)

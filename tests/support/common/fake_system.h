@@ -1,0 +1,28 @@
+// Test control over the platform layer's system calls: failures on the Nth call, and a faked drive, program path and application-data folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Puts every system call back to the real one and clears the counters.
+void fake_reset();
+
+// The next n file writes succeed and every later one fails (as on a full disk).
+void fail_writes_after(int n);
+
+// The next n file mappings succeed and every later one fails.
+void fail_mappings_after(int n);
+
+// The cryptographic source fails (or works again).
+void fake_crypto_failing(bool failing);
+
+// The program's own path, the type reported for every drive and the application-data folder.
+void fake_module_path(const std::string& windows_path);
+void fake_drive_type(uint32_t type);
+void fake_app_data_folder(const std::string& windows_path);
+
+// Restores the real system calls when a test ends.
+struct fake_system_guard {
+    fake_system_guard() { fake_reset(); }
+    ~fake_system_guard() { fake_reset(); }
+};
