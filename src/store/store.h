@@ -1,0 +1,74 @@
+// The record store: a typed flat-file database of fixed-size records, mapped whole into memory.
+//
+// One store is one file: a header, a field table (type code and offset per field) and an area of
+// fixed-size records, each opening with a 32-bit status word (0 never used, 5 deleted, 10 live).
+// Field values travel through the exchange areas scratch_number, scratch_text and search_text.
+// Every operation takes the store state; failure is reported by the result (0, or -1 for record
+// numbers), never by a message. No operation reads or writes outside the mapped view, whatever the
+// file holds, and record numbers outside 0 .. slot_count - 1 get the "none" result.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+constexpr uint32_t status_free = 0;
+constexpr uint32_t status_deleted = 5;
+constexpr uint32_t status_live = 10;
+
+constexpr uint32_t field_table_offset = 1444;
+
+struct store_state {
+    char path[600];                // full path of the store file; set before creating or opening
+    plat::mapping map;             // the mapped view of the whole file while open and mapped
+    plat::file file;               // the open file (mapped, or plain while created or restructured)
+    uint32_t field_count;          // fields per record
+    uint32_t slot_count;           // record slots
+    uint32_t live_count;           // records whose status word is 10, as last counted
+    uint32_t field_table;          // always 1444
+    uint32_t record_area;          // 1444 + 8 * field_count
+    uint32_t record_size;          // 4 + the sum of the field widths
+    uint32_t scratch_number;       // numeric field exchange
+    char scratch_text[1024];       // text field exchange
+    char search_text[1024];        // key for find_next
+    bool writable;                 // open for reading and writing; cleared by close_store
+    bool batch_mode;               // status changes do not recount live_count
+};
+
+// Width in bytes of a field of the given type code.
+uint32_t field_width(uint32_t type);
+
+// ---- File format and lifecycle ----
+
+// Creates (or replaces) the file at path with field_count fields and 10 slots; the store is then
+// open through a plain file handle for define_field and finish_definition. Non-zero on success.
+int create_store(store_state* s);
+int define_field(store_state* s, uint32_t k, uint32_t type);
+int finish_definition(store_state* s);
+
+// Opens and maps the store at path (writable as set); checks the magic, the version and that
+// the field table and all slots lie inside the file. 1 when open and valid, 0 with nothing open.
+int open_store(store_state* s);
+void close_store(store_state* s);
+
+uint32_t count_live(store_state* s);
+uint32_t count_used(store_state* s);
+int resize_store(store_state* s);
+uint32_t compact_store(store_state* s);
+int reopen_for_restructure(store_state* s);
+
+// ---- Record access, search and sort ----
+
+int set_status(store_state* s, int32_t n, uint32_t value);
+int32_t add_record(store_state* s);
+int32_t read_field(store_state* s, int32_t n, uint32_t k);
+int32_t write_field(store_state* s, int32_t n, uint32_t k);
+int copy_record(store_state* s, int32_t a, int32_t b);
+int32_t find_by_status(store_state* s, uint32_t key, int32_t n);
+int32_t next_live(store_state* s, int32_t n);
+int32_t find_next(store_state* s, int32_t n);
+
+// Sorts the live records by field k as text under the user's locale (stable). When tracked is
+// given and names a used record, it receives that record's number after the sort (compaction and
+// swaps move records); otherwise it is left alone. 1 when sorted, 0 when nothing was done.
+int sort_records(store_state* s, uint32_t k, int32_t* tracked = nullptr);

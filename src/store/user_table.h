@@ -1,0 +1,35 @@
+// The user table: one record per learner (name, notes, a statistics word per operation and range).
+#pragma once
+
+#include "store/store.h"
+
+// The one user table of the program, open from start-up to exit.
+extern store_state user_table;
+
+constexpr uint32_t user_field_count = 60;
+constexpr uint32_t field_user_name = 1;  // text, 64 bytes
+constexpr uint32_t field_user_notes = 2; // text, 300 bytes
+constexpr uint32_t first_statistics_field = 3;
+constexpr uint32_t last_statistics_field = 60;
+
+// The statistics word of operation o (0..5) and range r (0..6): low 16 bits answered, high 16
+// bits correct in time.
+constexpr uint32_t statistics_field(uint32_t o, uint32_t r) { return 3 + 9 * o + r; }
+
+// The five sample users, added at start-up when fewer than five users exist.
+extern const char* const sample_user_names[5];
+
+// Creates the table file at s->path (replacing any file there) with its 60 fields, opens it
+// writable and leaves it with record 0 deleted and no live record. Non-zero when open.
+int create_user_table(store_state* s);
+
+// Gives record n the name, empty notes and every statistics field (3 to 60) zero.
+void reset_user_record(store_state* s, int32_t n, const char* name);
+
+// Adds a learner of that name unless a live learner already has exactly that name (letter case
+// ignored); an existing learner is left as it is.
+void add_user(store_state* s, const char* name);
+
+// Start-up's minimum of five users: with fewer than five live users, adds the samples that are
+// missing and sorts by name. Returns 1 when at least five live users exist afterwards.
+int ensure_sample_users(store_state* s);
