@@ -28,5 +28,9 @@ run: configure
 	  echo "make run: no display. Start it on a virtual one with: xvfb-run -a make run"; exit 1; fi
 	@cd $(WIN)/program && $(CURDIR)/scripts/with-wine $(abspath $(PREFIX)) wine ./Sumtrail.exe
 
+# The record store's fuzz target (clang's libFuzzer); FUZZ_SECONDS sets how long it runs.
+fuzz:
+	@scripts/fuzz-store $(BUILD)/fuzz
+
 clean:
 	rm -rf $(BUILD)

@@ -68,13 +68,11 @@ void draw_sign(canvas& cv, sign kind, int x, int y, int s, int t, colour c)
             }
         break;
     case sign::divide: {
+        // The bar, with a dot above and below it, each a clear pixel away from the bar.
         cv.fill(x, y + mid, s, t, c);
-        int dot = t;
-        int gap = s / 2 - dot - (t + 1) / 2;
-        if (gap < 1)
-            gap = 0;
-        cv.fill(x + (s - dot) / 2, y + mid - dot - (gap > 0 ? 1 : 0) - (gap > 2 ? 1 : 0), dot, dot, c);
-        cv.fill(x + (s - dot) / 2, y + mid + t + (gap > 0 ? 1 : 0) + (gap > 2 ? 1 : 0), dot, dot, c);
+        int dot = t, gap = 1;
+        cv.fill(x + (s - dot) / 2, y + mid - gap - dot, dot, dot, c);
+        cv.fill(x + (s - dot) / 2, y + mid + t + gap, dot, dot, c);
         break;
     }
     }
@@ -92,7 +90,7 @@ canvas draw_signs(int size)
     std::vector<placed_sign> signs;
     if (size == 16) {
         signs = {{sign::plus, 1, 1, 6, 2, red},     {sign::times, 9, 2, 5, 1, cyan},
-                 {sign::minus, 2, 9, 5, 2, green},  {sign::divide, 9, 9, 6, 2, yellow}};
+                 {sign::minus, 2, 9, 5, 2, green},  {sign::divide, 8, 8, 7, 1, yellow}};
     } else if (size == 32) {
         signs = {{sign::plus, 2, 2, 9, 3, red},        {sign::divide, 13, 1, 9, 2, yellow},
                  {sign::times, 24, 4, 7, 2, cyan},     {sign::minus, 3, 15, 8, 3, green},
@@ -104,8 +102,7 @@ canvas draw_signs(int size)
                  {sign::times, 35, 5, 10, 3, cyan},    {sign::minus, 4, 21, 11, 3, green},
                  {sign::times, 19, 19, 10, 3, magenta}, {sign::plus, 34, 21, 11, 3, orange},
                  {sign::divide, 3, 34, 12, 3, blue},   {sign::minus, 20, 38, 10, 3, white},
-                 {sign::plus, 34, 35, 11, 3, green},   {sign::minus, 23, 12, 5, 2, orange},
-                 {sign::plus, 16, 29, 5, 1, cyan},     {sign::times, 41, 16, 5, 1, yellow}};
+                 {sign::plus, 34, 35, 11, 3, green},   {sign::plus, 27, 29, 5, 1, cyan},     {sign::times, 41, 16, 5, 1, yellow}};
     }
     for (const placed_sign& p : signs)
         draw_sign(cv, p.kind, p.x, p.y, p.s, p.t, p.c);

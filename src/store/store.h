@@ -5,7 +5,9 @@
 // Field values travel through the exchange areas scratch_number, scratch_text and search_text.
 // Every operation takes the store state; failure is reported by the result (0, or -1 for record
 // numbers), never by a message. No operation reads or writes outside the mapped view, whatever the
-// file holds, and record numbers outside 0 .. slot_count - 1 get the "none" result.
+// file holds: record numbers outside 0 .. slot_count - 1, field numbers outside 1 .. field_count
+// and fields the table puts outside their record get the "none" result, and so does every
+// operation that would write to a store opened read-only.
 #pragma once
 
 #include "platform/platform.h"
@@ -60,7 +62,10 @@ int reopen_for_restructure(store_state* s);
 // ---- Record access, search and sort ----
 
 int set_status(store_state* s, int32_t n, uint32_t value);
-int32_t add_record(store_state* s);
+// Claims the first slot whose status is 0 or 5 and makes it live, after growing or shrinking the
+// file as needed (the fields keep whatever the slot held). Shrinking compacts the records first:
+// when tracked is given and names a used record, it receives that record's number afterwards.
+int32_t add_record(store_state* s, int32_t* tracked = nullptr);
 int32_t read_field(store_state* s, int32_t n, uint32_t k);
 int32_t write_field(store_state* s, int32_t n, uint32_t k);
 int copy_record(store_state* s, int32_t a, int32_t b);

@@ -31,5 +31,6 @@ void reset_user_record(store_state* s, int32_t n, const char* name);
 void add_user(store_state* s, const char* name);
 
 // Start-up's minimum of five users: with fewer than five live users, adds the samples that are
-// missing and sorts by name. Returns 1 when at least five live users exist afterwards.
-int ensure_sample_users(store_state* s);
+// missing and sorts by name. Returns 1 when at least five live users exist afterwards. When
+// tracked is given and names a used record (the current learner), it follows that record.
+int ensure_sample_users(store_state* s, int32_t* tracked = nullptr);
