@@ -1,0 +1,67 @@
+// Typed digits into a verdict: the answer line, the digit-count rule, the time limits and the hand-over to the worker.
+#include "quiz/answer_entry.h"
+
+#include "quiz/modes.h"
+#include "quiz/quiz_state.h"
+#include "settings/settings_block.h"
+#include "text/text.h"
+
+namespace {
+uint32_t digit_count(uint32_t v)
+{
+    uint32_t n = 1;
+    while (v >= 10) {
+        v /= 10;
+        n++;
+    }
+    return n;
+}
+
+void judge_correct()
+{
+    bool slow = is_slow(quiz.answer_time_ms, settings.range_index);
+    text_copy(quiz.verdict_text, slow ? "Correct... but slow" : "Correct!");
+    hand_over_request(request_correct);
+}
+
+void judge_wrong()
+{
+    text_copy(quiz.verdict_text, "Incorrect: ");
+    append_number(quiz.verdict_text, quiz.expected_answer);
+    hand_over_request(request_wrong);
+}
+} // namespace
+
+void hand_over_request(uint32_t code, bool open_current_user)
+{
+    plat::wait_event(quiz.idle_event, plat::wait_forever);
+    plat::reset_event(quiz.idle_event);
+    if (open_current_user)
+        quiz.dialog_mode = static_cast<int32_t>(settings.current_user);
+    quiz.worker_request = code;
+    plat::set_event(quiz.wake_event);
+}
+
+bool keys_accepted() { return quiz.worker_request.load() == request_none; }
+
+void enter_digit(uint32_t d)
+{
+    char digit[2] = {static_cast<char>('0' + d % 10), 0};
+    text_append(quiz.answer_line, digit);
+    size_t typed = text_length(typed_digits());
+    if (typed == 1)
+        quiz.verdict_text[0] = 0;
+    if (text_to_number(typed_digits()) == quiz.expected_answer)
+        judge_correct();
+    else if (typed >= digit_count(quiz.expected_answer) + 2)
+        judge_wrong();
+}
+
+const char* typed_digits() { return text_length(quiz.answer_line) < 2 ? "" : quiz.answer_line + 2; }
+
+void erase_digit()
+{
+    size_t length = text_length(quiz.answer_line);
+    if (length > 2)
+        quiz.answer_line[length - 1] = 0;
+}

@@ -1,0 +1,104 @@
+// Random numbers and problem generation: draws without repeating a position, the problem line and the expected answer.
+#include "quiz/generator.h"
+
+#include "quiz/modes.h"
+#include "quiz/quiz_state.h"
+#include "settings/settings_block.h"
+#include "text/text.h"
+
+namespace {
+// The old squaring generator, kept bit for bit for machines without a cryptographic source.
+uint32_t fallback_number(uint32_t n)
+{
+    uint32_t t = quiz_tick();
+    uint32_t state = quiz.generator_state;
+    uint32_t s = state != 0 ? (((state * state) % 65536) >> 1) + t % 256 : (t * t) % 65536;
+    quiz.generator_state = s;
+    uint32_t r = (s * n) >> 12;
+    while (r > n)
+        r -= n;
+    return r == 0 ? n : r;
+}
+
+// offset + random_number(count), drawn again while it equals previous.
+uint32_t draw_new(const number_range& range, uint32_t previous)
+{
+    uint32_t v;
+    do
+        v = range.offset + random_number(range.count);
+    while (v == previous);
+    return v;
+}
+
+void write_problem(uint32_t k, uint32_t a, uint32_t b)
+{
+    char* text = quiz.problem_text;
+    constexpr size_t cap = sizeof quiz.problem_text;
+    switch (k) {
+    case operation_add:
+        number_text(text, cap, a);
+        text_append(text, cap, " + ");
+        append_number(text, cap, b);
+        quiz.expected_answer = a + b;
+        break;
+    case operation_sub:
+        number_text(text, cap, a + b);
+        text_append(text, cap, " - ");
+        append_number(text, cap, a);
+        quiz.expected_answer = b;
+        break;
+    case operation_mul:
+        number_text(text, cap, a);
+        text_append(text, cap, " X ");
+        append_number(text, cap, b);
+        quiz.expected_answer = a * b;
+        break;
+    default:
+        number_text(text, cap, a * b);
+        text_append(text, cap, settings.division_symbol != 0 ? " / " : " : ");
+        append_number(text, cap, b);
+        quiz.expected_answer = a;
+        break;
+    }
+}
+
+void generate_square()
+{
+    uint32_t a = draw_new(range_of(operation_squ, settings.range_index), quiz.number_a);
+    quiz.number_a = a;
+    number_text(quiz.problem_text, a);
+    quiz.expected_answer = a * a;
+}
+
+void generate_pair()
+{
+    const number_range& range = range_of(settings.operation, settings.range_index);
+    quiz.number_a = draw_new(range, quiz.number_a);
+    quiz.number_b = draw_new(range, quiz.number_b);
+    // Mix picks its operation only after both numbers are drawn.
+    uint32_t k = settings.operation == operation_mix ? random_number(4) - 1 : settings.operation;
+    write_problem(k, quiz.number_a, quiz.number_b);
+}
+} // namespace
+
+uint32_t random_number(uint32_t n)
+{
+    if (n <= 1)
+        return 1;
+    uint32_t value;
+    if (!quiz_random(&value))
+        return fallback_number(n);
+    quiz.generator_state = value % n + 1;
+    return quiz.generator_state;
+}
+
+void generate_problem()
+{
+    if (settings.operation == operation_squ)
+        generate_square();
+    else
+        generate_pair();
+    text_copy(quiz.answer_line, "= ");
+    quiz.answer_time_ms = 0;
+    current_view().repaint();
+}

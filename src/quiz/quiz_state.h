@@ -1,0 +1,100 @@
+// The quiz state shared by the interface thread and the quiz worker, the worker's view of the window and its clock.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// Values of quiz_state.
+constexpr uint32_t state_idle = 0;
+constexpr uint32_t state_answering = 5;
+constexpr uint32_t state_quitting = 666;
+
+// Codes of worker_request.
+constexpr uint32_t request_none = 0;
+constexpr uint32_t request_correct = 1;
+constexpr uint32_t request_wrong = 2;
+constexpr uint32_t request_edit_user = 3;
+constexpr uint32_t request_add_user = 5;
+constexpr uint32_t request_users_changed = 7;
+constexpr uint32_t request_scored = 10;
+constexpr uint32_t request_dialog_open = 999;
+
+// Values of dialog_mode besides a record number.
+constexpr int32_t dialog_new_user = -2;
+constexpr int32_t dialog_results = -3;
+
+// The session log: its buffer size, and the length past which no answer line is added.
+constexpr size_t session_log_size = 10240000;
+constexpr size_t session_log_limit = 10000000;
+
+struct quiz_record {
+    std::atomic<uint32_t> quiz_state;
+    std::atomic<uint32_t> worker_request;
+    plat::event wake_event;   // set to wake the worker before its 500 ms wait is over
+    plat::event idle_event;   // signalled while the worker has no request in hand
+
+    uint32_t number_a, number_b; // the numbers of the current problem, avoided by the next draw
+    uint32_t expected_answer;
+    uint32_t generator_state;    // random_number's state
+    char problem_text[300];
+    char answer_line[64];        // "= " and the typed digits while a problem is shown
+    char verdict_text[64];
+    char mode_label[64];
+
+    uint32_t session_time_ms;    // time a problem was active in this session
+    uint32_t answer_time_ms;     // time since the current problem was shown
+    uint32_t session_answered, session_correct;
+    uint32_t user_answered, user_correct; // halves of the current user's statistics word
+    char session_score_text[64];
+    char user_score_text[64];
+    char current_user_name[100];
+
+    char* session_log;           // session_log_size bytes, allocated by the shell
+    int32_t dialog_mode;         // what the shared user / results dialog shows
+};
+
+// The one quiz state of the program.
+extern quiz_record quiz;
+
+// Lowers quiz_state to idle unless quitting has begun: once 666 is set, only the worker's
+// leaving ends it, so a session reset racing the exit command cannot cancel the exit.
+void enter_idle_state();
+
+// ---- The window, as the quiz sees it --------------------------------------------------------
+
+// Command identifiers the quiz posts to the main window.
+constexpr uint32_t command_destroy_window = 2012;
+constexpr uint32_t command_user_details = 2018;
+
+// What the quiz asks of the main window. The shell gives the Win32 implementation; until one is
+// set (and in tests that need none) every request does nothing.
+struct quiz_view {
+    virtual void repaint() = 0;                     // redraw the whole window, background not erased
+    virtual void post_close() = 0;                  // post WM_CLOSE
+    virtual void post_command(uint32_t id) = 0;     // post WM_COMMAND id with lParam 0
+    virtual void run_results_dialog() = 0;          // the modal Results dialog, on the calling thread
+
+protected:
+    ~quiz_view() = default;
+};
+
+// Sets the view; nullptr puts back the one that does nothing.
+void set_quiz_view(quiz_view* view);
+quiz_view& current_view();
+
+// ---- The quiz's clock and random source ----------------------------------------------------------
+
+using tick_function = uint32_t (*)();
+using random_function = bool (*)(uint32_t* value);
+
+// Sets the millisecond tick the quiz reads; nullptr puts back the platform's tick count.
+void set_quiz_clock(tick_function clock);
+uint32_t quiz_tick();
+
+// Sets where random_number takes its 32 random bits (false: none to be had); nullptr puts back
+// the system's cryptographic source.
+void set_quiz_random(random_function source);
+bool quiz_random(uint32_t* value);

@@ -1,0 +1,13 @@
+// Scoring one judged answer: the user's statistics word, the session counts, the score texts and the log line.
+#pragma once
+
+#include <cstdint>
+
+// The statistics word after one more answer: the low half (answered) and, for an answer
+// correct in time, the high half (correct) rise by one. Each half stops at 65,535 and the
+// correct half never exceeds the answered half, so one count never spills into the other.
+uint32_t raise_statistics(uint32_t word, bool correct_in_time);
+
+// Scores the answer now on screen (correct 1 or 0) for the current user, operation and range,
+// and logs it while the session log is under its limit.
+void record_answer(uint32_t correct);

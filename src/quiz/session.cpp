@@ -1,0 +1,77 @@
+// Sessions: the idle "Ready?" view, a fresh session and its log, the user's figures and the start of a problem.
+#include "quiz/session.h"
+
+#include "quiz/generator.h"
+#include "quiz/modes.h"
+#include "quiz/quiz_state.h"
+#include "quiz/quiz_text.h"
+#include "settings/settings_block.h"
+#include "store/user_table.h"
+#include "text/text.h"
+
+namespace {
+void write_mode_label()
+{
+    text_copy(quiz.mode_label, operation_names[settings.operation]);
+    text_append(quiz.mode_label, " ");
+    text_append(quiz.mode_label, range_of(settings.operation, settings.range_index).label);
+}
+
+void start_session_log()
+{
+    if (quiz.session_log == nullptr)
+        return;
+    text_copy(quiz.session_log, session_log_size, "Mode: ");
+    text_append(quiz.session_log, session_log_size, quiz.mode_label);
+    text_append(quiz.session_log, session_log_size, "\r\n\r\n");
+}
+} // namespace
+
+void show_ready()
+{
+    text_copy(quiz.problem_text, "Ready?");
+    text_copy(quiz.answer_line, "Click screen to start");
+    write_mode_label();
+    reset_session();
+    current_view().repaint();
+}
+
+void reset_session()
+{
+    enter_idle_state();
+    quiz.session_time_ms = 0;
+    quiz.answer_time_ms = 0;
+    quiz.verdict_text[0] = 0;
+    quiz.session_answered = 0;
+    quiz.session_correct = 0;
+    start_session_log();
+    score_text(quiz.session_correct, quiz.session_answered, quiz.session_score_text);
+    load_user_scores();
+    score_text(quiz.user_correct, quiz.user_answered, quiz.user_score_text);
+}
+
+void load_user_scores()
+{
+    auto user = static_cast<int32_t>(settings.current_user);
+    // Without a readable record the quiz runs on with no name and no figures.
+    quiz.current_user_name[0] = 0;
+    if (read_field(&user_table, user, field_user_name) >= 0)
+        text_copy(quiz.current_user_name, user_table.scratch_text);
+    uint32_t word = 0;
+    if (read_field(&user_table, user, statistics_field(settings.operation, settings.range_index)) >= 0)
+        word = user_table.scratch_number;
+    quiz.user_answered = word & 0xFFFF;
+    quiz.user_correct = word >> 16;
+    quiz.session_answered = 0;
+    quiz.session_correct = 0;
+    current_view().repaint();
+}
+
+void start_problem()
+{
+    if (quiz.quiz_state.load() >= state_answering)
+        return;
+    quiz.verdict_text[0] = 0;
+    quiz.quiz_state = state_answering;
+    generate_problem();
+}

@@ -1,0 +1,145 @@
+// The quiz worker: one pass at least every 500 ms that advances the times and carries out the pending request.
+#include "quiz/worker.h"
+
+#include "quiz/generator.h"
+#include "quiz/quiz_state.h"
+#include "quiz/scoring.h"
+#include "quiz/session.h"
+#include "report/session_end.h"
+#include "settings/settings_block.h"
+#include "store/user_table.h"
+
+namespace {
+uint32_t last_tick;
+
+// Answers after which auto_end 1..4 ends the run; 0 never ends it.
+uint32_t run_length(uint32_t auto_end)
+{
+    static const uint32_t lengths[5] = {0, 10, 20, 50, 100};
+    return auto_end < 5 ? lengths[auto_end] : 0;
+}
+
+void end_advance_or_idle()
+{
+    uint32_t length = run_length(settings.auto_end);
+    if (length != 0 && quiz.session_answered >= length)
+        end_session();
+    else if (settings.advance_mode == 1)
+        generate_problem();
+    else
+        enter_idle_state();
+    quiz.worker_request = request_none;
+}
+
+void act_on(uint32_t request)
+{
+    switch (request) {
+    case request_correct:
+    case request_wrong:
+        record_answer(request == request_correct ? 1 : 0);
+        quiz.worker_request = request_scored;
+        break;
+    case request_scored:
+        end_advance_or_idle();
+        break;
+    case request_add_user:
+        quiz.dialog_mode = dialog_new_user;
+        current_view().post_command(command_user_details);
+        break;
+    case request_edit_user:
+        current_view().post_command(command_user_details);
+        break;
+    case request_users_changed:
+        follow_current_user();
+        quiz.worker_request = request_none;
+        plat::set_event(quiz.wake_event);
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_live(int32_t record) { return record >= 0 && find_by_status(&user_table, status_live, record) == record; }
+
+// The last live record, or otherwise when there is none at all.
+int32_t last_live_record(int32_t otherwise)
+{
+    int32_t a = find_by_status(&user_table, status_live, 0);
+    if (a < 0)
+        return otherwise;
+    for (int32_t b = next_live(&user_table, a); b != a; b = next_live(&user_table, b))
+        a = b;
+    return a;
+}
+} // namespace
+
+uint32_t pass_delta(uint32_t previous, uint32_t now)
+{
+    uint32_t delta = now - previous;
+    return delta > 900000 ? 6000 : delta;
+}
+
+void follow_current_user()
+{
+    auto user = static_cast<int32_t>(settings.current_user);
+    // Only a live record is followed through the sort; a deleted one leaves its position to
+    // whoever holds it afterwards, or to the last learner.
+    int32_t tracked = is_live(user) ? user : -1;
+    sort_records(&user_table, field_user_name, tracked >= 0 ? &tracked : nullptr);
+    if (tracked >= 0)
+        user = tracked;
+    if (!is_live(user))
+        user = last_live_record(user);
+    settings.current_user = static_cast<uint32_t>(user);
+    load_user_scores();
+}
+
+void worker_start()
+{
+    quiz.session_time_ms = 0;
+    quiz.answer_time_ms = 0;
+    enter_idle_state();
+    last_tick = quiz_tick();
+}
+
+void worker_pass()
+{
+    uint32_t previous = last_tick;
+    last_tick = quiz_tick();
+    uint32_t delta = pass_delta(previous, last_tick);
+    if (quiz.quiz_state.load() > 4) {
+        quiz.session_time_ms += delta;
+        quiz.answer_time_ms += delta;
+    }
+    uint32_t request = quiz.worker_request.load();
+    if (request != request_none && request != request_dialog_open) {
+        plat::reset_event(quiz.wake_event);
+        act_on(request);
+        if (quiz.worker_request.load() == request_none)
+            plat::set_event(quiz.idle_event);
+    }
+    current_view().repaint();
+}
+
+bool worker_wait()
+{
+    plat::wait_event(quiz.wake_event, 500);
+    plat::reset_event(quiz.wake_event);
+    return quiz.quiz_state.load() != state_quitting;
+}
+
+void worker_finish()
+{
+    current_view().post_close();
+    close_store(&user_table);
+    current_view().post_command(command_destroy_window);
+}
+
+void quiz_worker(void*)
+{
+    worker_start();
+    do
+        worker_pass();
+    while (worker_wait());
+    worker_finish();
+}
