@@ -32,5 +32,9 @@ run: configure
 fuzz:
 	@scripts/fuzz-store $(BUILD)/fuzz
 
+# Pictures of every screen under Xvfb, in $(BUILD)/screenshots, for a person to look at.
+screenshots: build
+	@scripts/screenshots $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
