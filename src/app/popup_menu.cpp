@@ -1,0 +1,81 @@
+// The right-click menu: users, modes and levels, the window states and the program's commands.
+#include "app/shell.h"
+
+#include "quiz/modes.h"
+#include "quiz/quiz_state.h"
+#include "settings/settings_block.h"
+#include "store/user_table.h"
+#include "text/text.h"
+
+namespace {
+
+UINT checked_if(bool on) { return on ? MF_STRING | MF_CHECKED : MF_STRING; }
+
+HMENU build_user_menu()
+{
+    HMENU menu = CreatePopupMenu();
+    int32_t r = find_by_status(&user_table, status_live, 0);
+    for (uint32_t n = 0; r >= 0 && command_first_user + n <= command_last_user; n++) {
+        char name[64] = "";
+        if (read_field(&user_table, r, field_user_name) >= 0)
+            text_copy(name, user_table.scratch_text);
+        AppendMenuA(menu, checked_if(n == settings.current_user), command_first_user + n, name);
+        int32_t next = next_live(&user_table, r);
+        if (next == r)
+            break;
+        r = next;
+    }
+    return menu;
+}
+
+HMENU build_level_menu()
+{
+    HMENU menu = CreatePopupMenu();
+    for (uint32_t i = 0; i < range_count; i++)
+        AppendMenuA(menu, checked_if(i == settings.range_index), command_first_level + i,
+                    range_of(settings.operation, i).label);
+    return menu;
+}
+
+HMENU build_mode_menu()
+{
+    HMENU menu = CreatePopupMenu();
+    for (uint32_t i = 0; i < operation_count; i++)
+        AppendMenuA(menu, checked_if(i == settings.operation), command_first_mode + i, operation_names[i]);
+    return menu;
+}
+
+} // namespace
+
+HMENU build_popup_menu()
+{
+    HMENU menu = CreatePopupMenu();
+    char edit[sizeof quiz.current_user_name + 8] = "Edit ";
+    text_append(edit, quiz.current_user_name);
+    AppendMenuA(menu, MF_STRING, command_edit_user, edit);
+    AppendMenuA(menu, MF_STRING, command_add_user, "Add User");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build_user_menu()), "User");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build_mode_menu()), "Mode");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build_level_menu()), "Level");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, checked_if(settings.translucent == 1), command_transparent, "Transparent");
+    AppendMenuA(menu, checked_if(settings.always_on_top == 1), command_on_top, "On Top");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, command_options, "Options...");
+    AppendMenuA(menu, MF_STRING, command_about, "About");
+    AppendMenuA(menu, MF_STRING, command_help, "Help");
+    AppendMenuA(menu, MF_STRING, command_exit, "Exit");
+    return menu;
+}
+
+void show_popup_menu(HWND window)
+{
+    HMENU menu = build_popup_menu();
+    POINT at;
+    GetCursorPos(&at);
+    SetForegroundWindow(window);
+    TrackPopupMenu(menu, TPM_RIGHTALIGN, at.x, at.y, 0, window, nullptr);
+    // Destroying the menu destroys its three submenus with it.
+    DestroyMenu(menu);
+}

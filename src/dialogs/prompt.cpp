@@ -1,0 +1,101 @@
+// The program's own two-button question box: template 1601, its fonts, and the request and answer variables.
+#include "dialogs/prompt.h"
+
+#include "dialogs/dialog_support.h"
+#include "resource_ids.h"
+
+const char* prompt_message;
+const char* prompt_first_caption;
+const char* prompt_second_caption;
+uint32_t prompt_kind;
+uint32_t prompt_result;
+
+namespace {
+constexpr uint32_t small_font_kinds = 10;
+
+HFONT large_prompt_font;
+HFONT small_prompt_font;
+bool prompt_answered; // set by an answer, so that ask_prompt can tell a prompt never answered
+
+// Arial at the given height with the light weight 50 the prompt's large buttons are drawn in.
+HFONT create_prompt_font(int height)
+{
+    return CreateFontA(height, 0, 0, 0, 50, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+}
+
+void set_control_font(HWND dialog, int id, HFONT font)
+{
+    SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void init_prompt(HWND dialog)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetDlgItemTextA(dialog, IDC_PROMPT_MESSAGE, prompt_message);
+    SetDlgItemTextA(dialog, IDOK, prompt_first_caption);
+    SetDlgItemTextA(dialog, IDCANCEL, prompt_second_caption);
+    large_prompt_font = create_prompt_font(20);
+    small_prompt_font = create_prompt_font(16);
+    set_control_font(dialog, IDOK, large_prompt_font);
+    set_control_font(dialog, IDCANCEL, large_prompt_font);
+    if (prompt_kind >= small_font_kinds) {
+        prompt_kind -= small_font_kinds;
+        set_control_font(dialog, IDC_PROMPT_MESSAGE, small_prompt_font);
+    } else {
+        set_control_font(dialog, IDC_PROMPT_MESSAGE, large_prompt_font);
+    }
+}
+
+void answer_prompt(HWND dialog, WORD id)
+{
+    if (id != IDOK && id != IDCANCEL)
+        return;
+    prompt_result = id == IDOK ? 1 : 2;
+    prompt_answered = true;
+    // The dialog is hidden before its fonts go, so no control paints with a deleted font.
+    EndDialog(dialog, 0);
+    end_prompt();
+}
+
+void delete_font(HFONT& font)
+{
+    if (font)
+        DeleteObject(font);
+    font = nullptr;
+}
+} // namespace
+
+INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        init_prompt(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        answer_prompt(dialog, LOWORD(wparam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void end_prompt()
+{
+    prompt_kind = 0;
+    prompt_message = nullptr;
+    prompt_first_caption = nullptr;
+    prompt_second_caption = nullptr;
+    delete_font(large_prompt_font);
+    delete_font(small_prompt_font);
+}
+
+uint32_t ask_prompt(HWND owner, LPARAM creation_parameter)
+{
+    prompt_answered = false;
+    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_PROMPT), owner, prompt_dialog_proc, creation_parameter);
+    if (!prompt_answered) {
+        prompt_result = 2;
+        end_prompt();
+    }
+    return prompt_result;
+}

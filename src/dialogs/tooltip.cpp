@@ -1,0 +1,40 @@
+// Tooltips for dialog controls, all kept by the one tooltip window the program creates at start-up.
+#include "dialogs/tooltip.h"
+
+#include <commctrl.h>
+
+#include <cstddef>
+
+// The 44-byte form of the tool description (up to the application value), which every tooltip
+// control from common controls 4.70 on takes.
+static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44);
+
+namespace {
+// The Results dialog runs on the quiz worker, while the tooltip window belongs to the interface
+// thread; a bounded wait keeps the worker from hanging on an interface thread that is itself
+// waiting for the worker.
+constexpr UINT tooltip_wait_ms = 2000;
+
+void send_to_tooltip(HWND tooltip_window, UINT message, TTTOOLINFOA* tool)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(tooltip_window, message, 0, reinterpret_cast<LPARAM>(tool), SMTO_NORMAL, tooltip_wait_ms,
+                        &ignored);
+}
+} // namespace
+
+void add_tooltip(HWND dialog, const app_record* app, int id, const char* text)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!app || !app->tooltip_window || !control)
+        return;
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = control;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.hinst = app->instance;
+    tool.lpszText = const_cast<char*>(text);
+    send_to_tooltip(app->tooltip_window, TTM_DELTOOLA, &tool);
+    send_to_tooltip(app->tooltip_window, TTM_ADDTOOLA, &tool);
+}

@@ -1,0 +1,143 @@
+// The end-to-end driver: finds the program's windows from outside its process and acts on them.
+#include "e2e/driver.h"
+
+#include <fstream>
+#include <iterator>
+
+program_run::~program_run()
+{
+    if (!started)
+        return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
+std::string windows_path(const std::string& path)
+{
+    std::string out = path;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    if (!out.empty() && out[0] == '\\')
+        out = "Z:" + out;
+    return out;
+}
+
+bool launch(const std::string& exe, const std::string& folder, program_run* run)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    std::string command = "\"" + exe + "\"";
+    run->started = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                  &si, &run->process) != 0;
+    return run->started;
+}
+
+namespace {
+
+struct window_search {
+    DWORD pid;
+    const char* window_class;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<window_search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != search->pid || !IsWindowVisible(window))
+        return TRUE;
+    char text[256] = "", cls[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    GetClassNameA(window, cls, sizeof cls);
+    if (search->title && std::string(text) != search->title)
+        return TRUE;
+    if (search->window_class && std::string(cls) != search->window_class)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND find_window(DWORD pid, const char* window_class, const char* title)
+{
+    window_search search = {pid, window_class, title, nullptr};
+    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+HWND wait_for_window(DWORD pid, const char* window_class, const char* title, DWORD timeout_ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND w = find_window(pid, window_class, title))
+            return w;
+        if (GetTickCount() - start > timeout_ms)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
+bool wait_window_gone(DWORD pid, const char* window_class, const char* title, DWORD timeout_ms)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start <= timeout_ms) {
+        if (!find_window(pid, window_class, title))
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::string window_text(HWND window)
+{
+    int n = static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    n = static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(n + 1), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+}
+
+std::string control_text(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control ? window_text(control) : std::string();
+}
+
+void press_button(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void type_key(HWND window, UINT key) { PostMessageA(window, WM_KEYDOWN, key, 1); }
+
+bool wait_exit(program_run* run, DWORD timeout_ms, DWORD* exit_code)
+{
+    if (WaitForSingleObject(run->process.hProcess, timeout_ms) != WAIT_OBJECT_0)
+        return false;
+    GetExitCodeProcess(run->process.hProcess, exit_code);
+    return true;
+}
+
+bool install_copy(const std::string& exe, const std::string& folder)
+{
+    return CopyFileA(exe.c_str(), (folder + "Sumtrail.exe").c_str(), FALSE) != 0;
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    if (offset + 4 > bytes.size())
+        return 0xFFFFFFFF;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}

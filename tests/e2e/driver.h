@@ -1,0 +1,48 @@
+// A small driver for the real Sumtrail.exe in another process: start it, find its windows, click, type, read texts.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A running copy of the program.
+struct program_run {
+    PROCESS_INFORMATION process = {};
+    bool started = false;
+    ~program_run();
+};
+
+// Windows path of the built Sumtrail.exe given on the command line (a Unix path is reached
+// through Wine's Z: drive).
+std::string windows_path(const std::string& path);
+
+// Starts exe with folder as its working folder.
+bool launch(const std::string& exe, const std::string& folder, program_run* run);
+
+// The first visible top-level window of process pid with that class (nullptr: any) and title,
+// waiting up to timeout_ms; nullptr when none appears.
+HWND wait_for_window(DWORD pid, const char* window_class, const char* title, DWORD timeout_ms);
+
+// True when process pid has no visible top-level window of that class and title for the
+// whole of stable_ms, checked within timeout_ms.
+bool wait_window_gone(DWORD pid, const char* window_class, const char* title, DWORD timeout_ms);
+
+std::string window_text(HWND window);
+std::string control_text(HWND dialog, int id);
+
+// Presses a dialog's button (as a click does).
+void press_button(HWND dialog, int id);
+
+// Posts a key-down for the virtual key to the window's thread, as typing does.
+void type_key(HWND window, UINT key);
+
+// Waits for the process to end; false when it is still running after timeout_ms.
+bool wait_exit(program_run* run, DWORD timeout_ms, DWORD* exit_code);
+
+// Copies the built program into folder.
+bool install_copy(const std::string& exe, const std::string& folder);
+
+std::vector<uint8_t> file_bytes(const std::string& path);
+uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset);

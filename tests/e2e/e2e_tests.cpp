@@ -1,0 +1,209 @@
+// The real Sumtrail.exe in a temporary program folder: first run, playing, closing, files, a second copy.
+#include "e2e/driver.h"
+#include "support/common/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+std::string program_exe;
+
+constexpr char welcome_text[] = "Thanks for trying Sumtrail. We hope you like it.";
+constexpr uint32_t user_record_area = 1924, user_record_size = 600;
+
+// Field 3 of record n: the statistics word of "Add" "1-10".
+uint32_t add_word(const std::vector<uint8_t>& table, uint32_t n)
+{
+    return word_at(table, user_record_area + n * user_record_size + 4 + 64 + 300);
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    test_folder folder;
+    void SetUp() override { ASSERT_TRUE(install_copy(program_exe, folder.dir())); }
+
+    // Starts the program; on a first run answers the welcome with "Start".
+    HWND start(program_run* run, bool first_run)
+    {
+        EXPECT_TRUE(launch(folder.path("Sumtrail.exe"), folder.dir(), run));
+        if (first_run) {
+            HWND welcome = wait_for_window(run->process.dwProcessId, "#32770", "Sumtrail 1.9", 20000);
+            EXPECT_NE(welcome, nullptr) << "the welcome prompt";
+            if (!welcome)
+                return nullptr;
+            EXPECT_EQ(control_text(welcome, 1601), welcome_text);
+            EXPECT_EQ(control_text(welcome, 1), "Start");
+            EXPECT_EQ(control_text(welcome, 2), "Open ReadMe");
+            press_button(welcome, 1);
+        }
+        HWND main = wait_for_window(run->process.dwProcessId, "SUTRDLG", "Sumtrail 1.9", 20000);
+        EXPECT_NE(main, nullptr) << "the main window";
+        return main;
+    }
+
+    // Starts a problem and answers it wrongly: zeros never make the right answer, and enough of
+    // them are always judged. Then waits for the worker to go idle again.
+    static void answer_wrongly(HWND main)
+    {
+        PostMessageA(main, WM_LBUTTONUP, 0, 0);
+        Sleep(100);
+        for (int i = 0; i < 8; i++)
+            type_key(main, '0');
+        Sleep(1200);
+    }
+
+    static void close(HWND main, program_run* run)
+    {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        ASSERT_TRUE(wait_exit(run, 10000, &code)) << "the program must end after WM_CLOSE";
+        EXPECT_EQ(code, 0x400000u) << "the exit code is the instance value";
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramRun, FirstRunWelcomesPlaysAndKeepsEverythingAtClose)
+{
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        RECT r;
+        GetWindowRect(main, &r);
+        EXPECT_EQ(r.right - r.left, 620);
+        EXPECT_EQ(r.bottom - r.top, 555);
+        EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 620) / 2);
+        DWORD style = static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE));
+        EXPECT_EQ(style & 0x00FF0000u, 0xCE0000u) << "caption, system menu, sizing frame, minimize box";
+        EXPECT_NE(style & WS_VISIBLE, 0u);
+        answer_wrongly(main);
+        close(main, &run);
+    }
+    std::vector<uint8_t> settings = file_bytes(folder.path("dSumtrail.dat"));
+    ASSERT_EQ(settings.size(), 1008u);
+    EXPECT_EQ(std::string(settings.begin(), settings.begin() + 8), "MATH1000");
+    EXPECT_NE(word_at(settings, 8 + 12 + 48), 989898u) << "a real placement is saved";
+    std::vector<uint8_t> table = file_bytes(folder.path("SUTR.lbf"));
+    EXPECT_EQ(table, file_bytes(folder.path("SUTR.lbf Bak")));
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 8), "DATA1000");
+    EXPECT_EQ(add_word(table, 0), 1u) << "one answer, not correct";
+
+    // The second start shows no welcome, and its exit backs up the settings it found.
+    {
+        program_run run;
+        HWND main = start(&run, false);
+        ASSERT_NE(main, nullptr);
+        close(main, &run);
+    }
+    EXPECT_EQ(file_bytes(folder.path("dSumtrail.dat Bak")), settings);
+    EXPECT_EQ(file_bytes(folder.path("SUTR.lbf")), file_bytes(folder.path("SUTR.lbf Bak")));
+}
+
+TEST_F(ProgramRun, TenAnswersEndTheRunWithTheResults)
+{
+    program_run run;
+    HWND main = start(&run, true);
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < 10; i++)
+        answer_wrongly(main);
+    HWND results = wait_for_window(run.process.dwProcessId, "#32770", "Results", 5000);
+    ASSERT_NE(results, nullptr);
+    std::string log = control_text(results, 1025);
+    std::regex line("[0-9]+ [-+X:] [0-9]+ = 0+ {3,}Incorrect:  [0-9]+ {3,}[0-9]+\\.[0-9]{3} Scs {2,}");
+    size_t at = log.find("\r\n\r\n");
+    ASSERT_EQ(log.substr(0, at), "Mode: Add 1-10");
+    at += 4;
+    for (int i = 0; i < 10; i++) {
+        size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string text = log.substr(at, end - at);
+        EXPECT_EQ(text.size(), 65u) << text;
+        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        at = end + 2;
+    }
+    EXPECT_TRUE(std::regex_match(log.substr(at), std::regex("\r\nSession: 0 of 10 \\(0%\\)  Total Time: [0-9A-Za-z, ]*"
+                                                            "  Average Time: [0-9]+\\.[0-9]{3} Scs")))
+        << log.substr(at);
+    press_button(results, 1);
+    EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "Results", 5000));
+    close(main, &run);
+    EXPECT_EQ(add_word(file_bytes(folder.path("SUTR.lbf")), 0), 10u);
+}
+
+TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
+{
+    program_run first;
+    HWND main = start(&first, true);
+    ASSERT_NE(main, nullptr);
+
+    test_folder other;
+    ASSERT_TRUE(install_copy(program_exe, other.dir()));
+    program_run second;
+    DWORD begun = GetTickCount();
+    ASSERT_TRUE(launch(other.path("Sumtrail.exe"), other.dir(), &second));
+    DWORD code = 0;
+    ASSERT_TRUE(wait_exit(&second, 15000, &code));
+    DWORD took = GetTickCount() - begun;
+    EXPECT_GE(took, 4500u);
+    EXPECT_LE(took, 12000u);
+    EXPECT_EQ(code, 0x400000u);
+    EXPECT_TRUE(file_bytes(other.path("dSumtrail.dat")).empty()) << "the second copy did nothing";
+    close(main, &first);
+}
+
+TEST_F(ProgramRun, AMarkerBesideTheProgramMovesTheDataToApplicationData)
+{
+    char app_data[MAX_PATH];
+    ASSERT_TRUE(GetEnvironmentVariableA("APPDATA", app_data, sizeof app_data));
+    std::string data = std::string(app_data) + "\\Vantor\\Sumtrail\\";
+    DeleteFileA((data + "dSumtrail.dat").c_str());
+    DeleteFileA((data + "SUTR.lbf").c_str());
+    ASSERT_TRUE(write_text(folder.path("DefSet.txt"), ""));
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        close(main, &run);
+    }
+    EXPECT_EQ(file_bytes(data + "dSumtrail.dat").size(), 1008u);
+    EXPECT_FALSE(file_bytes(data + "SUTR.lbf").empty());
+    EXPECT_TRUE(file_bytes(folder.path("dSumtrail.dat")).empty());
+    EXPECT_TRUE(file_bytes(folder.path("SUTR.lbf")).empty());
+}
+
+TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
+{
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        answer_wrongly(main);
+        close(main, &run);
+    }
+    std::vector<uint8_t> good = file_bytes(folder.path("SUTR.lbf"));
+    std::vector<uint8_t> corrupt(good.begin(), good.begin() + good.size() / 2);
+    ASSERT_TRUE(write_bytes(folder.path("SUTR.lbf"), corrupt));
+    {
+        program_run run;
+        HWND main = start(&run, false);
+        ASSERT_NE(main, nullptr);
+        close(main, &run);
+    }
+    EXPECT_EQ(file_bytes(folder.path("SUTR.lbf Bad")), corrupt);
+    EXPECT_EQ(add_word(file_bytes(folder.path("SUTR.lbf")), 0), 1u) << "the learners of the backup";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: e2e_tests PATH-TO-Sumtrail.exe\n");
+        return 2;
+    }
+    program_exe = windows_path(argv[1]);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,113 @@
+// The main view rendered into a bitmap: panels, outline, background, the problem font by length, and the cached bitmap.
+#include "ui/shell_fixture.h"
+
+#include "quiz/quiz_state.h"
+#include "text/text.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr COLORREF panel = RGB(213, 215, 183);
+constexpr COLORREF white = RGB(255, 255, 255);
+constexpr COLORREF black = RGB(0, 0, 0);
+
+// The view drawn into a 32-bit bitmap of the window's largest client size.
+struct rendered_view {
+    static constexpr int width = 610, height = 520;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ kept;
+    uint32_t* pixels = nullptr;
+
+    rendered_view()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels = static_cast<uint32_t*>(bits);
+        kept = SelectObject(dc, bitmap);
+        draw_view(dc, width, height);
+        GdiFlush();
+    }
+    ~rendered_view()
+    {
+        SelectObject(dc, kept);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    COLORREF at(int x, int y) const
+    {
+        uint32_t p = pixels[y * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // Rows within [top, bottom) that hold a dark pixel of the problem's glyphs (the outline and its
+    // rounded corners lie outside the columns looked at).
+    int ink_height(int top, int bottom) const
+    {
+        int first = -1, last = -1;
+        for (int y = top; y < bottom; y++)
+            for (int x = 40; x < 565; x++)
+                if (at(x, y) == black) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    }
+};
+
+} // namespace
+
+TEST_F(ShellTest, ThePanelsLieOnWhiteWithABlackOutline)
+{
+    rendered_view view;
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } points[] = {
+        {2, 2, white},     {300, 405, white},  {605, 200, white},  {300, 515, white}, {7, 7, white},
+        {590, 380, panel}, {20, 250, panel},   {590, 500, panel},  {100, 490, panel},
+        {5, 200, black},   {300, 5, black},    {599, 200, black},  {300, 399, black}, {5, 460, black},
+        {300, 410, black}, {300, 509, black},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(view.at(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(ShellTest, TheProblemFontFollowsTheProblemLength)
+{
+    text_copy(quiz.problem_text, "8888888888"); // 10 characters: the large font
+    int large = rendered_view().ink_height(10, 200);
+    text_copy(quiz.problem_text, "88888888888"); // 11 characters: the smaller one
+    int small = rendered_view().ink_height(10, 200);
+    // Digits stand about 0.63 of the font height: some 88 pixels at 140, some 63 at 100.
+    EXPECT_GT(large, 80);
+    EXPECT_LT(small, 70);
+    EXPECT_GT(small, 55);
+}
+
+TEST_F(ShellTest, AResizeBuildsANewBitmapOfTheNewSize)
+{
+    UpdateWindow(main);
+    InvalidateRect(main, nullptr, FALSE);
+    UpdateWindow(main);
+    ASSERT_NE(shell.view_bitmap, nullptr);
+    SetWindowPos(main, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(shell.view_bitmap, nullptr) << "a size change drops the bitmap";
+    UpdateWindow(main);
+    ASSERT_NE(shell.view_bitmap, nullptr);
+    BITMAP info;
+    GetObjectA(shell.view_bitmap, sizeof info, &info);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(info.bmWidth, client.right);
+    EXPECT_EQ(info.bmHeight, client.bottom);
+}

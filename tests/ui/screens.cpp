@@ -1,0 +1,129 @@
+// Screenshots of every screen, for a person to look at: run by `make screenshots`, skipped otherwise.
+#include "ui/shell_fixture.h"
+
+#include "quiz/answer_entry.h"
+#include "quiz/quiz_state.h"
+#include "settings/settings_block.h"
+#include "text/text.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The folder the pictures go to, from SUMTRAIL_SCREENSHOTS; empty when none are wanted.
+std::string shots_folder()
+{
+    char folder[MAX_PATH] = "";
+    GetEnvironmentVariableA("SUMTRAIL_SCREENSHOTS", folder, sizeof folder);
+    return folder;
+}
+
+// Saves the whole screen as a 24-bit BMP file named after the screen.
+void shoot(const char* name)
+{
+    std::string folder = shots_folder();
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ kept = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + row * height;
+    std::string path = folder + "\\" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+        std::fwrite(bits, row, height, f);
+        std::fclose(f);
+    }
+    SelectObject(memory, kept);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+class Screens : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        if (shots_folder().empty())
+            GTEST_SKIP() << "set SUMTRAIL_SCREENSHOTS to a folder to take the screenshots";
+        ShellTest::SetUp();
+        start_worker();
+    }
+
+    void show(DWORD ms = 300)
+    {
+        InvalidateRect(main, nullptr, FALSE);
+        pump(ms);
+    }
+
+    // Starts a problem, waits as long as given, then types the right answer (or the keys given).
+    void answer(const char* keys = nullptr, uint32_t thinking_ms = 0)
+    {
+        PostMessageA(main, WM_LBUTTONUP, 0, 0);
+        pump(100);
+        quiz.answer_time_ms += thinking_ms;
+        char digits[16];
+        number_text(digits, quiz.expected_answer);
+        for (const char* c = keys ? keys : digits; *c; c++)
+            PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(*c), 1);
+        show(700);
+    }
+};
+
+} // namespace
+
+TEST_F(Screens, MainView)
+{
+    show();
+    shoot("01-idle");
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    pump(1300);
+    PostMessageA(main, WM_KEYDOWN, '1', 1);
+    show();
+    shoot("02-problem");
+    PostMessageA(main, WM_KEYDOWN, VK_BACK, 1);
+    char digits[16];
+    number_text(digits, quiz.expected_answer);
+    for (const char* c = digits; *c; c++)
+        PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(*c), 1);
+    show(700);
+    shoot("03-correct");
+    answer(nullptr, 7000);
+    shoot("04-correct-but-slow");
+    answer("0000000");
+    shoot("05-incorrect");
+    settings.operation = 3;
+    SendMessageA(main, WM_COMMAND, 2216, 0);
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    show(1300);
+    shoot("06-long-problem");
+}
+
+TEST_F(Screens, PopupMenu)
+{
+    show();
+    RECT r;
+    GetWindowRect(main, &r);
+    SetCursorPos(r.left + 500, r.top + 200);
+    later(500, [] {
+        shoot("07-menu");
+        EndMenu();
+    });
+    PostMessageA(main, WM_KEYDOWN, 'M', 1);
+    pump(800);
+}

@@ -1,0 +1,37 @@
+// The real main window in this process, with a user table in a temporary folder, for the shell's window tests.
+#pragma once
+
+#include "app/shell.h"
+#include "support/common/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Handles every queued message the way the program's loop does, for at least ms milliseconds.
+    static void pump(DWORD ms = 0);
+
+    // Runs the quiz worker on its own thread, as the program does; stop_worker ends it.
+    void start_worker();
+    void stop_worker();
+
+    // Calls action once, from inside whatever modal loop runs after delay_ms (a prompt, a menu).
+    static void later(DWORD delay_ms, std::function<void()> action);
+
+    // The topmost dialog of this thread with that title, if one is showing.
+    static HWND find_dialog(const char* title);
+
+    HWND main = nullptr;
+
+    // Whether a pump has met the quit message since the test began.
+    static bool quit_seen;
+
+private:
+    test_folder folder_;
+    bool worker_running_ = false;
+};

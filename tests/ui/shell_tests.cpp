@@ -1,0 +1,307 @@
+// The main window in this process: clicks, keys, commands, exit, menu, window states and the size limit.
+#include "ui/shell_fixture.h"
+
+#include "quiz/quiz_state.h"
+#include "settings/settings_block.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void post_key(HWND window, UINT key) { PostMessageA(window, WM_KEYDOWN, key, 1); }
+
+// Messages seen on their way to the main window, for what leaves no other trace.
+std::vector<UINT> seen_messages;
+std::vector<WPARAM> seen_commands;
+HHOOK message_hook = nullptr, call_hook = nullptr;
+
+LRESULT CALLBACK watch_posted(int code, WPARAM wparam, LPARAM lparam)
+{
+    auto* msg = reinterpret_cast<MSG*>(lparam);
+    if (code >= 0 && wparam == PM_REMOVE && msg->message == WM_COMMAND)
+        seen_commands.push_back(LOWORD(msg->wParam));
+    return CallNextHookEx(message_hook, code, wparam, lparam);
+}
+
+LRESULT CALLBACK watch_sent(int code, WPARAM wparam, LPARAM lparam)
+{
+    auto* sent = reinterpret_cast<CWPSTRUCT*>(lparam);
+    if (code >= 0 && sent->message == WM_ENTERMENULOOP)
+        seen_messages.push_back(sent->message);
+    return CallNextHookEx(call_hook, code, wparam, lparam);
+}
+
+struct watch {
+    watch()
+    {
+        seen_messages.clear();
+        seen_commands.clear();
+        message_hook = SetWindowsHookExA(WH_GETMESSAGE, watch_posted, nullptr, GetCurrentThreadId());
+        call_hook = SetWindowsHookExA(WH_CALLWNDPROC, watch_sent, nullptr, GetCurrentThreadId());
+    }
+    ~watch()
+    {
+        UnhookWindowsHookEx(message_hook);
+        UnhookWindowsHookEx(call_hook);
+    }
+};
+
+} // namespace
+
+TEST_F(ShellTest, AClickStartsAProblemAndKeysFromBothRowsEditTheAnswer)
+{
+    post_key(main, '5');
+    post_key(main, VK_NUMPAD5);
+    pump();
+    EXPECT_STREQ(quiz.answer_line, "Click screen to start") << "digits before the first click do nothing";
+
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+    pump();
+    ASSERT_EQ(quiz.quiz_state.load(), state_answering);
+    EXPECT_STRNE(quiz.problem_text, "Ready?");
+    std::string problem = quiz.problem_text;
+    quiz.expected_answer = 999999; // no sequence below is judged
+
+    const struct {
+        UINT key;
+        const char* line;
+    } steps[] = {
+        {'1', "= 1"},       {VK_NUMPAD2, "= 12"}, {VK_BACK, "= 1"},  {'0', "= 10"},   {VK_NUMPAD9, "= 109"},
+        {VK_BACK, "= 10"},  {VK_BACK, "= 1"},     {VK_BACK, "= "},   {VK_BACK, "= "}, {VK_RETURN, "= "},
+        {'A', "= "},        {VK_NUMPAD7, "= 7"},
+    };
+    for (const auto& step : steps) {
+        post_key(main, step.key);
+        pump();
+        EXPECT_STREQ(quiz.answer_line, step.line) << "after key " << step.key;
+    }
+    EXPECT_EQ(problem, quiz.problem_text) << "neither Enter nor a click skips a problem";
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    pump();
+    EXPECT_EQ(problem, quiz.problem_text);
+}
+
+TEST_F(ShellTest, EnterStartsAProblemOnlyWhenIdle)
+{
+    post_key(main, VK_RETURN);
+    pump();
+    ASSERT_EQ(quiz.quiz_state.load(), state_answering);
+    std::string problem = quiz.problem_text;
+    post_key(main, VK_RETURN);
+    pump();
+    EXPECT_EQ(problem, quiz.problem_text);
+}
+
+TEST_F(ShellTest, KeysWhileARequestIsPendingAreDropped)
+{
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    pump();
+    quiz.expected_answer = 999999;
+    quiz.worker_request = request_correct; // as just after a verdict
+    post_key(main, '4');
+    post_key(main, VK_NUMPAD4);
+    pump();
+    EXPECT_STREQ(quiz.answer_line, "= ");
+    quiz.worker_request = request_none;
+    post_key(main, '4');
+    pump();
+    EXPECT_STREQ(quiz.answer_line, "= 4");
+}
+
+TEST_F(ShellTest, F1AndMActInEveryState)
+{
+    for (uint32_t state : {state_idle, state_answering, state_quitting}) {
+        SCOPED_TRACE(state);
+        quiz.quiz_state = state;
+        watch w;
+        later(200, [] { EndMenu(); });
+        post_key(main, 'M');
+        post_key(main, VK_F1);
+        pump(400);
+        EXPECT_EQ(seen_messages.size(), 1u) << "M opens the menu";
+        EXPECT_NE(std::find(seen_commands.begin(), seen_commands.end(), command_help), seen_commands.end());
+    }
+    quiz.quiz_state = state_idle;
+}
+
+TEST_F(ShellTest, ModeLevelAndUserChoicesAbandonTheProblem)
+{
+    const struct {
+        UINT command;
+        const char* mode;
+        uint32_t user;
+    } choices[] = {
+        {2212, "Add 11-20", 0}, {2223, "Div 11-20", 0}, {2225, "Squ 2-24", 0}, {3003, "Squ 2-24", 3}, {2210, "Squ 2-12", 3},
+    };
+    for (const auto& c : choices) {
+        PostMessageA(main, WM_LBUTTONUP, 0, 0);
+        pump();
+        ASSERT_EQ(quiz.quiz_state.load(), state_answering);
+        SendMessageA(main, WM_COMMAND, c.command, 0);
+        EXPECT_EQ(quiz.quiz_state.load(), state_idle);
+        EXPECT_STREQ(quiz.problem_text, "Ready?");
+        EXPECT_STREQ(quiz.answer_line, "Click screen to start");
+        EXPECT_STREQ(quiz.mode_label, c.mode);
+        EXPECT_EQ(settings.current_user, c.user);
+    }
+    EXPECT_STREQ(quiz.current_user_name, "Nell");
+    SendMessageA(main, WM_COMMAND, 3000 + 5, 0); // no sixth user
+    EXPECT_EQ(settings.current_user, 3u);
+    SendMessageA(main, WM_COMMAND, 2210, reinterpret_cast<LPARAM>(main)); // from a control: ignored
+    EXPECT_EQ(settings.range_index, 0u);
+}
+
+TEST_F(ShellTest, ExitWithConfirmationAsksOnceAndASecondExitEndsAtOnce)
+{
+    settings.confirm_quit = 1;
+    int prompts = 0;
+    auto answer = [&prompts](UINT key) {
+        later(300, [&prompts, key] {
+            HWND prompt = find_dialog("Sumtrail 1.9");
+            if (!prompt)
+                return;
+            prompts++;
+            char text[128] = "";
+            GetDlgItemTextA(prompt, 1601, text, sizeof text);
+            EXPECT_STREQ(text, "Are you sure that you want to exit Sumtrail?");
+            PostMessageA(GetFocus() ? GetFocus() : prompt, WM_KEYDOWN, key, 1);
+        });
+    };
+
+    answer(VK_ESCAPE);
+    SendMessageA(main, WM_COMMAND, command_exit, 0);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(quiz.quiz_state.load(), state_idle) << "\"No, keep running\" changes nothing";
+
+    answer(VK_RETURN);
+    SendMessageA(main, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(quiz.quiz_state.load(), state_quitting) << "Enter answers \"Yes, close please\"";
+    EXPECT_NE(settings.window_placement.min_position_x, never_placed_marker) << "the placement is read";
+
+    SendMessageA(main, WM_COMMAND, command_exit, 0);
+    pump();
+    EXPECT_EQ(prompts, 2) << "no second question";
+    EXPECT_FALSE(IsWindow(main)) << "a second exit while quitting destroys the window";
+}
+
+TEST_F(ShellTest, CloseAltF4AndTheExitItemAllExit)
+{
+    const struct {
+        UINT message;
+        WPARAM wparam;
+    } ways[] = {{WM_CLOSE, 0}, {WM_SYSCOMMAND, SC_CLOSE}, {WM_COMMAND, command_exit}};
+    for (const auto& way : ways) {
+        quiz.quiz_state = state_idle;
+        SendMessageA(main, way.message, way.wparam, 0);
+        pump();
+        EXPECT_EQ(quiz.quiz_state.load(), state_quitting) << way.message;
+        EXPECT_TRUE(IsWindow(main)) << "the window stays until the worker has left";
+    }
+    quiz.quiz_state = state_idle;
+}
+
+TEST_F(ShellTest, TheWorkerEndsTheProgramInOrderAfterExit)
+{
+    start_worker();
+    SendMessageA(main, WM_COMMAND, command_exit, 0);
+    for (int i = 0; i < 100 && IsWindow(main); i++)
+        pump(20);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_TRUE(quit_seen) << "the loop ends";
+}
+
+TEST_F(ShellTest, TheMenuHoldsItsItemsWithTheRightChecks)
+{
+    struct item {
+        const char* text;
+        UINT id; // 0: separator, -1: submenu
+        bool checked;
+    };
+    settings.translucent = 1;
+    settings.range_index = 4;
+    settings.current_user = 2;
+    for (uint32_t operation : {0u, 5u}) {
+        settings.operation = operation;
+        SendMessageA(main, WM_COMMAND, command_first_user + 2, 0);
+        HMENU menu = build_popup_menu();
+        const item top[] = {
+            {"Edit Kip", 2300, false}, {"Add User", 2015, false}, {"", 0, false},          {"User", UINT(-1), false},
+            {"Mode", UINT(-1), false}, {"Level", UINT(-1), false}, {"", 0, false},          {"Transparent", 2013, true},
+            {"On Top", 2014, false},   {"", 0, false},           {"Options...", 2001, false}, {"About", 2003, false},
+            {"Help", 2000, false},     {"Exit", 2002, false},
+        };
+        ASSERT_EQ(GetMenuItemCount(menu), 14);
+        for (int i = 0; i < 14; i++) {
+            char text[100] = "";
+            GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, top[i].text) << i;
+            EXPECT_EQ(GetMenuItemID(menu, i), top[i].id) << i;
+            EXPECT_EQ((GetMenuState(menu, i, MF_BYPOSITION) & MF_CHECKED) != 0, top[i].checked) << i;
+        }
+        const char* const users[] = {"Brin", "Ferris", "Kip", "Nell", "Tova"};
+        const char* const modes[] = {"Add", "Sub", "Mul", "Div", "Mix", "Squ"};
+        const char* const basic[] = {"1-10", "2-9", "11-20", "1-20", "2-20", "10-99", "101-999"};
+        const char* const squares[] = {"2-12", "13-24", "2-24", "25-50", "51-99", "2-99", "100-999"};
+        const struct {
+            int position;
+            const char* const* texts;
+            int count;
+            UINT first_id;
+            UINT checked;
+        } subs[] = {{3, users, 5, 3000, 2}, {4, modes, 6, 2220, operation}, {5, operation == 5 ? squares : basic, 7, 2210, 4}};
+        for (const auto& sub : subs) {
+            HMENU popup = GetSubMenu(menu, sub.position);
+            ASSERT_NE(popup, nullptr);
+            ASSERT_EQ(GetMenuItemCount(popup), sub.count);
+            for (int i = 0; i < sub.count; i++) {
+                char text[100] = "";
+                GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+                EXPECT_STREQ(text, sub.texts[i]);
+                EXPECT_EQ(GetMenuItemID(popup, i), sub.first_id + i);
+                EXPECT_EQ((GetMenuState(popup, i, MF_BYPOSITION) & MF_CHECKED) != 0, UINT(i) == sub.checked);
+            }
+        }
+        DestroyMenu(menu);
+    }
+}
+
+TEST_F(ShellTest, TranslucencyAndTopmostShowInTheWindowStyles)
+{
+    for (int round = 0; round < 2; round++) {
+        SendMessageA(main, WM_COMMAND, command_transparent, 0);
+        SendMessageA(main, WM_COMMAND, command_on_top, 0);
+        EXPECT_NE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+        EXPECT_NE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        EXPECT_EQ(settings.translucent, 1u);
+        EXPECT_EQ(settings.always_on_top, 1u);
+        SendMessageA(main, WM_COMMAND, command_transparent, 0);
+        SendMessageA(main, WM_COMMAND, command_on_top, 0);
+        EXPECT_EQ(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+        EXPECT_EQ(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        EXPECT_EQ(settings.translucent, 0u);
+        EXPECT_EQ(settings.always_on_top, 0u);
+    }
+}
+
+TEST_F(ShellTest, SizingNeverGrowsPastTheLargestSize)
+{
+    const struct {
+        RECT proposed, expected;
+    } cases[] = {
+        {{100, 100, 800, 700}, {100, 100, 720, 655}},
+        {{-50, -60, 570, 495}, {-50, -60, 570, 495}},
+        {{10, 20, 300, 200}, {10, 20, 300, 200}},
+        {{10, 20, 631, 576}, {10, 20, 630, 575}},
+    };
+    for (const auto& c : cases) {
+        RECT r = c.proposed;
+        EXPECT_EQ(SendMessageA(main, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r)), TRUE);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+}
