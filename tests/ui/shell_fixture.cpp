@@ -4,6 +4,7 @@
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"
+#include "settings/data_folder.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
 #include "store/user_table.h"
@@ -57,6 +58,9 @@ void ShellTest::SetUp()
     default_settings();
     quiz.quiz_state = state_idle;
     quiz.worker_request = request_none;
+    // The program's files go to the test's own folder, never beside the test program.
+    text_copy(program_folder, folder_.dir().c_str());
+    text_copy(data_folder, folder_.dir().c_str());
     text_copy(user_table.path, folder_.path("SUTR.lbf").c_str());
     ASSERT_NE(create_user_table(&user_table), 0);
     ASSERT_EQ(ensure_sample_users(&user_table), 1);
@@ -105,6 +109,7 @@ void ShellTest::TearDown()
     plat::close_event(quiz.wake_event);
     plat::close_event(quiz.idle_event);
     quiz.wake_event = quiz.idle_event = nullptr;
+    program_folder[0] = data_folder[0] = 0;
 }
 
 void ShellTest::pump(DWORD ms)

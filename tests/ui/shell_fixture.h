@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -27,6 +28,9 @@ protected:
     static HWND find_dialog(const char* title);
 
     HWND main = nullptr;
+
+    // The test's program and data folder (ending with a backslash).
+    std::string folder() const { return folder_.dir(); }
 
     // Whether a pump has met the quit message since the test began.
     static bool quit_seen;

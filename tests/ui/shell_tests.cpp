@@ -3,7 +3,9 @@
 
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
+#include "store/user_table.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,4 +306,33 @@ TEST_F(ShellTest, SizingNeverGrowsPastTheLargestSize)
         EXPECT_EQ(r.right, c.expected.right);
         EXPECT_EQ(r.bottom, c.expected.bottom);
     }
+}
+
+TEST_F(ShellTest, ASessionEndThatGoesOnSavesAndKeepsRecording)
+{
+    start_worker();
+    SendMessageA(main, WM_ENDSESSION, FALSE, 0);
+    EXPECT_EQ(read_bytes(folder() + "dSumtrail.dat").size(), 1008u) << "the settings are saved";
+    std::vector<uint8_t> backup = read_bytes(folder() + "SUTR.lbf Bak");
+    ASSERT_GE(backup.size(), 1924u + 20 * 600) << "the learners are backed up";
+    ASSERT_NE(user_table.map.view, nullptr) << "the table is open again";
+    EXPECT_EQ(std::memcmp(backup.data(), user_table.map.view, backup.size()), 0);
+
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    pump(100);
+    quiz.expected_answer = 5;
+    PostMessageA(main, WM_KEYDOWN, '5', 1);
+    pump(1200);
+    read_field(&user_table, 0, statistics_field(0, 0));
+    EXPECT_EQ(user_table.scratch_number, 0x10001u) << "the answer is still recorded";
+}
+
+TEST_F(ShellTest, ASessionEndThatEndsParksTheWorkerWithTheTableSaved)
+{
+    start_worker();
+    SendMessageA(main, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(user_table.map.view, nullptr);
+    EXPECT_EQ(read_bytes(folder() + "SUTR.lbf Bak"), read_bytes(folder() + "SUTR.lbf"));
+    EXPECT_FALSE(plat::wait_event(quiz.idle_event, 600)) << "no request can reach the worker any more";
+    plat::set_event(quiz.idle_event);
 }
