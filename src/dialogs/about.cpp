@@ -9,6 +9,8 @@
 #include "settings/data_folder.h"
 #include "text/text.h"
 
+#include <algorithm>
+
 uint32_t about_open;
 
 namespace {
@@ -17,6 +19,27 @@ constexpr size_t link_capacity = 800;
 
 // Where the text box goes whenever a page is shown, in pixels of the client area.
 constexpr RECT page_box = {5, 190, 5 + 290, 190 + 140};
+// Room kept between the box and the action list below it, in dialog units.
+constexpr LONG page_box_gap = 5;
+
+// The page box in pixels. They suit the standard dialog font, with which the box ends 5 units
+// above the action list; a font a pixel shorter (as Wine's stand-in for "MS Sans Serif") would
+// let it cover the list and buttons, so it never reaches below that gap or past the dialog's
+// right margin.
+RECT page_box_in(HWND dialog)
+{
+    RECT box = page_box;
+    RECT list;
+    GetWindowRect(GetDlgItem(dialog, IDC_ACTION_LIST), &list);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&list), 2);
+    RECT gap = {0, 0, 0, page_box_gap};
+    MapDialogRect(dialog, &gap);
+    RECT client;
+    GetClientRect(dialog, &client);
+    box.bottom = std::min(box.bottom, list.top - gap.bottom);
+    box.right = std::min(box.right, client.right - page_box.left);
+    return box;
+}
 
 void program_folders_page(char* text, size_t cap)
 {
@@ -92,8 +115,9 @@ void init_about(HWND dialog, LPARAM creation_parameter)
 
 void show_about_page(HWND dialog, app_record* app, int32_t page)
 {
-    MoveWindow(GetDlgItem(dialog, IDC_ABOUT_TEXT), page_box.left, page_box.top, page_box.right - page_box.left,
-               page_box.bottom - page_box.top, TRUE);
+    RECT box = page_box_in(dialog);
+    MoveWindow(GetDlgItem(dialog, IDC_ABOUT_TEXT), box.left, box.top, box.right - box.left, box.bottom - box.top,
+               TRUE);
     SendDlgItemMessageA(dialog, IDC_ACTION_LIST, CB_SETCURSEL, static_cast<WPARAM>(page), 0);
     // The action button opens the folders; on the diagnostics page it has nothing to do.
     EnableWindow(GetDlgItem(dialog, IDC_ACTION_BUTTON), page == page_program_folders);

@@ -11,15 +11,16 @@ static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44);
 
 namespace {
 // The Results dialog runs on the quiz worker, while the tooltip window belongs to the interface
-// thread; a bounded wait keeps the worker from hanging on an interface thread that is itself
-// waiting for the worker.
-constexpr UINT tooltip_wait_ms = 2000;
+// thread, which may itself be waiting for the worker (a hand-over waits for idle_event without
+// limit). The wait for the tooltip window is bounded so that the two never wait for each other;
+// the tool is then simply not added.
+constexpr UINT tooltip_wait_ms = 1000;
 
-void send_to_tooltip(HWND tooltip_window, UINT message, TTTOOLINFOA* tool)
+bool send_to_tooltip(HWND tooltip_window, UINT message, TTTOOLINFOA* tool)
 {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(tooltip_window, message, 0, reinterpret_cast<LPARAM>(tool), SMTO_NORMAL, tooltip_wait_ms,
-                        &ignored);
+    return SendMessageTimeoutA(tooltip_window, message, 0, reinterpret_cast<LPARAM>(tool), SMTO_NORMAL,
+                               tooltip_wait_ms, &ignored) != 0;
 }
 } // namespace
 
@@ -35,6 +36,6 @@ void add_tooltip(HWND dialog, const app_record* app, int id, const char* text)
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.hinst = app->instance;
     tool.lpszText = const_cast<char*>(text);
-    send_to_tooltip(app->tooltip_window, TTM_DELTOOLA, &tool);
-    send_to_tooltip(app->tooltip_window, TTM_ADDTOOLA, &tool);
+    if (send_to_tooltip(app->tooltip_window, TTM_DELTOOLA, &tool))
+        send_to_tooltip(app->tooltip_window, TTM_ADDTOOLA, &tool);
 }

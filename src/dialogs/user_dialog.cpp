@@ -140,6 +140,8 @@ void init_user_dialog(HWND dialog)
     add_user_tooltips(dialog);
     if (quiz.dialog_mode == dialog_results) {
         SetDlgItemTextA(dialog, IDC_RESULTS_TEXT, quiz.session_log ? quiz.session_log : "");
+        // Focused here rather than by the dialog manager, which would select the whole log.
+        SetFocus(GetDlgItem(dialog, IDC_RESULTS_TEXT));
         return;
     }
     if (quiz.dialog_mode == dialog_new_user)
@@ -250,7 +252,7 @@ INT_PTR CALLBACK user_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
     case WM_INITDIALOG:
         keep_app_record(dialog, lparam);
         init_user_dialog(dialog);
-        return TRUE;
+        return quiz.dialog_mode != dialog_results; // the results box has the focus already
     case WM_COMMAND:
         if (quiz.dialog_mode < 0)
             on_command_without_user(dialog, LOWORD(wparam));

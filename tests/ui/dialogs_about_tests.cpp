@@ -150,13 +150,14 @@ TEST_F(about_test, PagesFollowTheActionList)
 {
     std::string first_page, diagnostics, later_page, email, web_page, entries_text, button;
     std::vector<std::string> entries;
-    RECT box = {};
+    RECT box = {}, list_box = {};
     bool close_focused = false, button_on_diagnostics = true;
     std::string tip;
     modal_run run = open_about({
         [&](HWND d) {
             first_page = text_of(d, IDC_ABOUT_TEXT);
             box = client_rect_of(d, IDC_ABOUT_TEXT);
+            list_box = client_rect_of(d, IDC_ACTION_LIST);
             entries = list_entries(d, IDC_ACTION_LIST);
             entries_text = selected_entry(d, IDC_ACTION_LIST);
             email = text_of(d, IDC_EMAIL_ADDRESS);
@@ -180,10 +181,13 @@ TEST_F(about_test, PagesFollowTheActionList)
     });
     EXPECT_FALSE(run.left_open);
     EXPECT_EQ(first_page, folders_page(test_program_folder, test_data_folder));
+    // 290 x 140 pixels at 5, 190, as long as that leaves the action list below it uncovered.
     EXPECT_EQ(box.left, 5);
     EXPECT_EQ(box.top, 190);
     EXPECT_EQ(box.right - box.left, 290);
-    EXPECT_EQ(box.bottom - box.top, 140);
+    EXPECT_LE(box.bottom - box.top, 140);
+    EXPECT_GE(box.bottom - box.top, 100);
+    EXPECT_LT(box.bottom, list_box.top);
     EXPECT_EQ(entries, (std::vector<std::string>{"Prog Dirs", "Diagnostics"}));
     EXPECT_EQ(entries_text, "Prog Dirs");
     EXPECT_EQ(email, "support@sumtrail.example.com");

@@ -9,7 +9,10 @@
 #include "text/text.h"
 #include "ui/dialogs_fixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -498,5 +501,65 @@ TEST_F(user_details_test, ResultsShowTheLogAndEitherKeyStartsANewSession)
         EXPECT_EQ(quiz.quiz_state.load(), state_idle);
         EXPECT_EQ(quiz.session_answered, 0u);
         EXPECT_EQ(log_text(), "Mode: Add 1-10\r\n\r\n");
+    }
+}
+
+TEST_F(user_details_test, ResultsOnTheWorkerThreadNeverWaitLongForTheInterfaceThread)
+{
+    struct {
+        const char* interface_thread;
+        bool pumping;
+        const char* tip;
+    } cases[] = {
+        {"handling its messages", true, "Notes about this user"},
+        {"waiting for the worker, as a hand-over does", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interface_thread);
+        open_learners({"Kip"});
+        show_ready();
+        quiz.session_answered = 10;
+        std::string tip;
+        modal_run run;
+        view.on_results = [&] {
+            run = run_modal([this] { run_results_dialog(&app); }, {[&](HWND d) {
+                                // Asking the tooltip window needs the interface thread's answer.
+                                if (c.pumping)
+                                    tip = tooltip_text(app.tooltip_window, GetDlgItem(d, IDC_RESULTS_TEXT));
+                                click(d, IDOK);
+                            }});
+        };
+        std::atomic<bool> done = false;
+        auto started = std::chrono::steady_clock::now();
+        std::thread worker([&] {
+            end_session();
+            done = true;
+        });
+        auto pump_until_done = [&] {
+            while (!done) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    DispatchMessageA(&msg);
+                Sleep(5);
+            }
+        };
+        if (c.pumping) {
+            pump_until_done();
+        } else {
+            // Sleeping handles no messages sent by other threads, just as a wait for an event.
+            for (int waited = 0; !done && waited < 10000; waited += 10)
+                Sleep(10);
+            EXPECT_TRUE(done) << "the worker waits for the interface thread";
+            pump_until_done(); // releases a worker that waits, so that the test itself ends
+        }
+        worker.join();
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(run.dialogs, 1);
+        EXPECT_FALSE(run.left_open);
+        EXPECT_LT(seconds, 5.0);
+        if (c.tip) {
+            EXPECT_EQ(tip, c.tip);
+        }
+        EXPECT_STREQ(quiz.problem_text, "Ready?");
     }
 }
