@@ -36,5 +36,12 @@ fuzz:
 screenshots: build
 	@scripts/screenshots $(BUILD)
 
+# What Windows users download, in dist/: the portable zip and the installer.
+dist: configure
+	@cmake --build $(WIN) -j $(JOBS) --target dist -- --no-print-directory
+	@mkdir -p dist
+	@cp $(WIN)/dist/Sumtrail-1.9-win32.zip $(WIN)/dist/Sumtrail-1.9-setup.exe dist/
+	@ls -l dist/Sumtrail-1.9-win32.zip dist/Sumtrail-1.9-setup.exe
+
 clean:
 	rm -rf $(BUILD)
