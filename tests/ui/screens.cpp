@@ -1,4 +1,5 @@
 // Screenshots of every screen, for a person to look at: run by `make screenshots`, skipped otherwise.
+#include "ui/screen_shots.h"
 #include "ui/shell_fixture.h"
 
 #include "quiz/answer_entry.h"
@@ -6,53 +7,16 @@
 #include "settings/settings_block.h"
 #include "text/text.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// The folder the pictures go to, from SUMTRAIL_SCREENSHOTS; empty when none are wanted.
-std::string shots_folder()
-{
-    char folder[MAX_PATH] = "";
-    GetEnvironmentVariableA("SUMTRAIL_SCREENSHOTS", folder, sizeof folder);
-    return folder;
-}
-
-// Saves the whole screen as a 24-bit BMP file named after the screen.
+// Saves the main window, and whatever lies on it, as a picture named after the screen.
 void shoot(const char* name)
 {
-    std::string folder = shots_folder();
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ kept = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + row * height;
-    std::string path = folder + "\\" + name + ".bmp";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
-        std::fwrite(bits, row, height, f);
-        std::fclose(f);
-    }
-    SelectObject(memory, kept);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    RECT area;
+    GetWindowRect(shell.main_window, &area);
+    save_screen_area(area, name);
 }
 
 class Screens : public ShellTest {
