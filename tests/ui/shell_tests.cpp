@@ -336,3 +336,46 @@ TEST_F(ShellTest, ASessionEndThatEndsParksTheWorkerWithTheTableSaved)
     EXPECT_FALSE(plat::wait_event(quiz.idle_event, 600)) << "no request can reach the worker any more";
     plat::set_event(quiz.idle_event);
 }
+
+TEST_F(ShellTest, AddUserAndEditGoThroughTheWorkerToTheUserDetailsDialog)
+{
+    start_worker();
+    SendMessageA(main, WM_COMMAND, command_first_user + 2, 0); // Kip
+    struct {
+        UINT command;
+        int32_t shown; // the record the dialog opened on
+        uint32_t users;
+    } steps[] = {{command_add_user, 5, 6}, {command_edit_user, 2, 6}};
+    for (const auto& step : steps) {
+        int32_t shown = -9;
+        int dialogs = 0;
+        later(400, [&] {
+            HWND dialog = find_dialog("User Details");
+            if (!dialog)
+                return;
+            dialogs++;
+            shown = quiz.dialog_mode;
+            EXPECT_EQ(quiz.worker_request.load(), request_dialog_open);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(main, WM_COMMAND, step.command, 0);
+        pump(1500);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(shown, step.shown);
+        EXPECT_EQ(quiz.worker_request.load(), request_none) << "the worker takes the table back";
+        EXPECT_EQ(user_table.live_count, step.users);
+        EXPECT_STREQ(quiz.current_user_name, "Kip") << "the current learner stays current";
+    }
+    // The worker's request is long answered: a late command opens nothing.
+    bool opened = false;
+    later(400, [&opened] {
+        if (HWND dialog = find_dialog("User Details")) {
+            opened = true;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    SendMessageA(main, WM_COMMAND, command_user_details, 0);
+    pump(600);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(quiz.worker_request.load(), request_none);
+}
