@@ -4,6 +4,7 @@
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
+#include "text/text.h"
 
 #include <cstring>
 #include <string>
@@ -378,4 +379,57 @@ TEST_F(ShellTest, AddUserAndEditGoThroughTheWorkerToTheUserDetailsDialog)
     pump(600);
     EXPECT_FALSE(opened);
     EXPECT_EQ(quiz.worker_request.load(), request_none);
+}
+
+TEST_F(ShellTest, TenProblemsPlayedEndInResultsThatMatchTheAnswers)
+{
+    start_worker();
+    std::vector<std::string> expected_lines;
+    for (int i = 0; i < 10; i++) {
+        PostMessageA(main, WM_LBUTTONUP, 0, 0);
+        pump(100);
+        ASSERT_EQ(quiz.quiz_state.load(), state_answering) << i;
+        std::string problem = quiz.problem_text;
+        bool right = i % 2 == 0;
+        char answer[16];
+        number_text(answer, quiz.expected_answer);
+        std::string typed = right ? answer : "00000000";
+        typed.resize(right ? typed.size() : text_length(answer) + 2);
+        for (char c : typed)
+            PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(c), 1);
+        std::string first = problem + " = " + typed + " ";
+        std::string second = right ? "Correct! " : std::string("Incorrect:  ") + answer + " ";
+        first.resize(std::max<size_t>(first.size(), 25), ' ');
+        second.resize(std::max<size_t>(second.size(), 25), ' ');
+        expected_lines.push_back(first + second);
+        pump(i < 9 ? 1100 : 100);
+    }
+    // The Results dialog runs on the worker's thread; wait until it shows the log.
+    HWND results = nullptr;
+    char log[4096] = "";
+    for (int i = 0; i < 150 && !log[0]; i++) {
+        pump(20);
+        results = FindWindowA("#32770", "Results");
+        if (results && IsWindowVisible(results))
+            GetDlgItemTextA(results, 1025, log, sizeof log);
+    }
+    ASSERT_NE(log[0], 0) << "the Results dialog shows the log";
+    std::string text = log;
+    ASSERT_EQ(text.substr(0, 18), "Mode: Add 1-10\r\n\r\n");
+    size_t at = 18;
+    for (const std::string& start : expected_lines) {
+        size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = text.substr(at, end - at);
+        EXPECT_EQ(line.substr(0, 50), start);
+        EXPECT_EQ(line.size(), 65u) << line;
+        EXPECT_EQ(line.substr(line.find(" Scs")), " Scs" + std::string(65 - line.find(" Scs") - 4, ' '));
+        at = end + 2;
+    }
+    EXPECT_EQ(text.substr(at, 27), "\r\nSession: 5 of 10 (50%)  T");
+    PostMessageA(results, WM_COMMAND, IDOK, 0);
+    pump(800);
+    EXPECT_STREQ(quiz.problem_text, "Ready?");
+    read_field(&user_table, static_cast<int32_t>(settings.current_user), statistics_field(0, 0));
+    EXPECT_EQ(user_table.scratch_number, (5u << 16) | 10u) << "ten answered, five correct in time";
 }
