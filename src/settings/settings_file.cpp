@@ -1,6 +1,7 @@
 // Reading the settings file and opening the user table at start-up; writing both back at exit.
 #include "settings/settings_file.h"
 
+#include "quiz/modes.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"
@@ -12,8 +13,6 @@ static_assert(settings_header_size + sizeof(settings_block) == settings_file_siz
 
 namespace {
 
-constexpr uint32_t last_range_index = 6;
-constexpr uint32_t last_operation = 5;
 
 // The system's WINDOWPLACEMENT is 44 bytes, and the show commands it may hold run from
 // SW_SHOWNORMAL (1) to SW_FORCEMINIMIZE (11); SW_HIDE (0) would bring the window back invisible.
@@ -211,9 +210,9 @@ int load_settings(const settings_hooks* hooks)
     if (learner >= 0)
         settings.current_user = static_cast<uint32_t>(learner);
 
-    if (settings.range_index > last_range_index)
+    if (settings.range_index >= range_count)
         settings.range_index = 0;
-    if (settings.operation > last_operation)
+    if (settings.operation >= operation_count)
         settings.operation = 0;
     mend_current_user();
     return 1;

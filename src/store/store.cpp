@@ -125,6 +125,15 @@ void close_keeping_access(store_state* s)
     s->writable = writable;
 }
 
+// Closes whatever the state has open and opens its file again, with the access the caller set.
+plat::file open_afresh(store_state* s)
+{
+    close_keeping_access(s);
+    s->map = plat::mapping();
+    s->file = nullptr;
+    return plat::open_file(s->path, open_access(s), plat::share_read, plat::open_existing);
+}
+
 bool plain_open(const store_state* s) { return s->file != nullptr && s->map.view == nullptr; }
 
 // Appends room for more slots (the store is open through a plain handle). A file that cannot
@@ -346,10 +355,7 @@ int finish_definition(store_state* s)
 
 int open_store(store_state* s)
 {
-    close_keeping_access(s);
-    s->map = plat::mapping();
-    s->file = nullptr;
-    plat::file f = plat::open_file(s->path, open_access(s), plat::share_read, plat::open_existing);
+    plat::file f = open_afresh(s);
     if (!f)
         return 0;
     plat::mapping m;
@@ -407,10 +413,7 @@ uint32_t compact_store(store_state* s) { return compact_records(s, nullptr); }
 
 int reopen_for_restructure(store_state* s)
 {
-    close_keeping_access(s);
-    s->map = plat::mapping();
-    s->file = nullptr;
-    plat::file f = plat::open_file(s->path, open_access(s), plat::share_read, plat::open_existing);
+    plat::file f = open_afresh(s);
     if (!f)
         return 0;
     uint64_t size = 0;

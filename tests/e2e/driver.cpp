@@ -1,8 +1,6 @@
 // The end-to-end driver: finds the program's windows from outside its process and acts on them.
 #include "e2e/driver.h"
 
-#include <fstream>
-#include <iterator>
 
 program_run::~program_run()
 {
@@ -127,12 +125,6 @@ bool wait_exit(program_run* run, DWORD timeout_ms, DWORD* exit_code)
 bool install_copy(const std::string& exe, const std::string& folder)
 {
     return CopyFileA(exe.c_str(), (folder + "Sumtrail.exe").c_str(), FALSE) != 0;
-}
-
-std::vector<uint8_t> file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset)

@@ -44,5 +44,5 @@ bool wait_exit(program_run* run, DWORD timeout_ms, DWORD* exit_code);
 // Copies the built program into folder.
 bool install_copy(const std::string& exe, const std::string& folder);
 
-std::vector<uint8_t> file_bytes(const std::string& path);
+// The little-endian word at offset, or all ones past the end.
 uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset);

@@ -83,12 +83,12 @@ TEST_F(ProgramRun, FirstRunWelcomesPlaysAndKeepsEverythingAtClose)
         answer_wrongly(main);
         close(main, &run);
     }
-    std::vector<uint8_t> settings = file_bytes(folder.path("dSumtrail.dat"));
+    std::vector<uint8_t> settings = read_bytes(folder.path("dSumtrail.dat"));
     ASSERT_EQ(settings.size(), 1008u);
     EXPECT_EQ(std::string(settings.begin(), settings.begin() + 8), "MATH1000");
     EXPECT_NE(word_at(settings, 8 + 12 + 48), 989898u) << "a real placement is saved";
-    std::vector<uint8_t> table = file_bytes(folder.path("SUTR.lbf"));
-    EXPECT_EQ(table, file_bytes(folder.path("SUTR.lbf Bak")));
+    std::vector<uint8_t> table = read_bytes(folder.path("SUTR.lbf"));
+    EXPECT_EQ(table, read_bytes(folder.path("SUTR.lbf Bak")));
     EXPECT_EQ(std::string(table.begin(), table.begin() + 8), "DATA1000");
     EXPECT_EQ(add_word(table, 0), 1u) << "one answer, not correct";
 
@@ -99,8 +99,8 @@ TEST_F(ProgramRun, FirstRunWelcomesPlaysAndKeepsEverythingAtClose)
         ASSERT_NE(main, nullptr);
         close(main, &run);
     }
-    EXPECT_EQ(file_bytes(folder.path("dSumtrail.dat Bak")), settings);
-    EXPECT_EQ(file_bytes(folder.path("SUTR.lbf")), file_bytes(folder.path("SUTR.lbf Bak")));
+    EXPECT_EQ(read_bytes(folder.path("dSumtrail.dat Bak")), settings);
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf")), read_bytes(folder.path("SUTR.lbf Bak")));
 }
 
 TEST_F(ProgramRun, TenAnswersEndTheRunWithTheResults)
@@ -131,7 +131,7 @@ TEST_F(ProgramRun, TenAnswersEndTheRunWithTheResults)
     press_button(results, 1);
     EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "Results", 5000));
     close(main, &run);
-    EXPECT_EQ(add_word(file_bytes(folder.path("SUTR.lbf")), 0), 10u);
+    EXPECT_EQ(add_word(read_bytes(folder.path("SUTR.lbf")), 0), 10u);
 }
 
 TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
@@ -151,7 +151,7 @@ TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
     EXPECT_GE(took, 4500u);
     EXPECT_LE(took, 12000u);
     EXPECT_EQ(code, 0x400000u);
-    EXPECT_TRUE(file_bytes(other.path("dSumtrail.dat")).empty()) << "the second copy did nothing";
+    EXPECT_TRUE(read_bytes(other.path("dSumtrail.dat")).empty()) << "the second copy did nothing";
     close(main, &first);
 }
 
@@ -169,10 +169,10 @@ TEST_F(ProgramRun, AMarkerBesideTheProgramMovesTheDataToApplicationData)
         ASSERT_NE(main, nullptr);
         close(main, &run);
     }
-    EXPECT_EQ(file_bytes(data + "dSumtrail.dat").size(), 1008u);
-    EXPECT_FALSE(file_bytes(data + "SUTR.lbf").empty());
-    EXPECT_TRUE(file_bytes(folder.path("dSumtrail.dat")).empty());
-    EXPECT_TRUE(file_bytes(folder.path("SUTR.lbf")).empty());
+    EXPECT_EQ(read_bytes(data + "dSumtrail.dat").size(), 1008u);
+    EXPECT_FALSE(read_bytes(data + "SUTR.lbf").empty());
+    EXPECT_TRUE(read_bytes(folder.path("dSumtrail.dat")).empty());
+    EXPECT_TRUE(read_bytes(folder.path("SUTR.lbf")).empty());
 }
 
 TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
@@ -184,7 +184,7 @@ TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
         answer_wrongly(main);
         close(main, &run);
     }
-    std::vector<uint8_t> good = file_bytes(folder.path("SUTR.lbf"));
+    std::vector<uint8_t> good = read_bytes(folder.path("SUTR.lbf"));
     std::vector<uint8_t> corrupt(good.begin(), good.begin() + good.size() / 2);
     ASSERT_TRUE(write_bytes(folder.path("SUTR.lbf"), corrupt));
     {
@@ -193,8 +193,8 @@ TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
         ASSERT_NE(main, nullptr);
         close(main, &run);
     }
-    EXPECT_EQ(file_bytes(folder.path("SUTR.lbf Bad")), corrupt);
-    EXPECT_EQ(add_word(file_bytes(folder.path("SUTR.lbf")), 0), 1u) << "the learners of the backup";
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf Bad")), corrupt);
+    EXPECT_EQ(add_word(read_bytes(folder.path("SUTR.lbf")), 0), 1u) << "the learners of the backup";
 }
 
 // The icons, the manifest and the version record travel inside the program file.

@@ -147,9 +147,9 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
 
     for (const char* name : installed_files)
         EXPECT_TRUE(exists(installed(name))) << name;
-    std::vector<uint8_t> readme = file_bytes(installed("ReadMe.htm"));
+    std::vector<uint8_t> readme = read_bytes(installed("ReadMe.htm"));
     EXPECT_NE(std::string(readme.begin(), readme.end()).find("<title>Sumtrail 1.9"), std::string::npos);
-    std::vector<uint8_t> program = file_bytes(installed("Sumtrail.exe"));
+    std::vector<uint8_t> program = read_bytes(installed("Sumtrail.exe"));
     ASSERT_GT(program.size(), 2u);
     EXPECT_EQ(std::string(program.begin(), program.begin() + 2), "MZ");
     EXPECT_TRUE(exists(shortcut)) << shortcut;
@@ -177,13 +177,13 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
         DWORD exit_code = 0;
         ASSERT_TRUE(wait_exit(&run, 10000, &exit_code)) << "the program must end after WM_CLOSE";
     }
-    std::vector<uint8_t> settings = file_bytes(data + "dSumtrail.dat");
-    std::vector<uint8_t> table = file_bytes(data + "SUTR.lbf");
+    std::vector<uint8_t> settings = read_bytes(data + "dSumtrail.dat");
+    std::vector<uint8_t> table = read_bytes(data + "SUTR.lbf");
     ASSERT_EQ(settings.size(), 1008u) << data;
     EXPECT_EQ(std::string(settings.begin(), settings.begin() + 8), "MATH1000");
     ASSERT_GT(table.size(), 8u);
     EXPECT_EQ(std::string(table.begin(), table.begin() + 8), "DATA1000");
-    EXPECT_EQ(file_bytes(data + "SUTR.lbf Bak"), table);
+    EXPECT_EQ(read_bytes(data + "SUTR.lbf Bak"), table);
     for (const char* name : data_files)
         EXPECT_FALSE(exists(installed(name))) << name << " beside the installed program";
 
@@ -196,9 +196,9 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
     EXPECT_FALSE(exists(shortcut));
     EXPECT_FALSE(uninstall_key_present());
 
-    EXPECT_EQ(file_bytes(data + "dSumtrail.dat"), settings) << "the learners' data stays";
-    EXPECT_EQ(file_bytes(data + "SUTR.lbf"), table);
-    EXPECT_EQ(file_bytes(data + "SUTR.lbf Bak"), table);
+    EXPECT_EQ(read_bytes(data + "dSumtrail.dat"), settings) << "the learners' data stays";
+    EXPECT_EQ(read_bytes(data + "SUTR.lbf"), table);
+    EXPECT_EQ(read_bytes(data + "SUTR.lbf Bak"), table);
 }
 
 int main(int argc, char** argv)
