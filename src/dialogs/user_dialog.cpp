@@ -24,7 +24,6 @@ constexpr char new_user_name[] = "New User";
 // Posted to the dialog after a pick from the user list: see show_stored_name.
 constexpr UINT show_name_message = WM_APP + 1;
 
-bool is_live(int32_t record) { return record >= 0 && find_by_status(&user_table, status_live, record) == record; }
 
 int32_t last_listed() { return static_cast<int32_t>(user_table.live_count) - 1; }
 
@@ -149,7 +148,7 @@ void init_user_dialog(HWND dialog)
     fill_user_list(dialog);
     // A learner that could not be added (the mode is still -2), or a record that holds no
     // learner, leaves the dialog with none: only OK and Cancel act, and nothing is stored.
-    if (!is_live(quiz.dialog_mode)) {
+    if (!is_live(&user_table, quiz.dialog_mode)) {
         quiz.dialog_mode = no_user;
         return;
     }

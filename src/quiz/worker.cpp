@@ -59,8 +59,6 @@ void act_on(uint32_t request)
     }
 }
 
-bool is_live(int32_t record) { return record >= 0 && find_by_status(&user_table, status_live, record) == record; }
-
 // The last live record, or otherwise when there is none at all.
 int32_t last_live_record(int32_t otherwise)
 {
@@ -84,11 +82,11 @@ void follow_current_user()
     auto user = static_cast<int32_t>(settings.current_user);
     // Only a live record is followed through the sort; a deleted one leaves its position to
     // whoever holds it afterwards, or to the last learner.
-    int32_t tracked = is_live(user) ? user : -1;
+    int32_t tracked = is_live(&user_table, user) ? user : -1;
     sort_records(&user_table, field_user_name, tracked >= 0 ? &tracked : nullptr);
     if (tracked >= 0)
         user = tracked;
-    if (!is_live(user))
+    if (!is_live(&user_table, user))
         user = last_live_record(user);
     settings.current_user = static_cast<uint32_t>(user);
     load_user_scores();

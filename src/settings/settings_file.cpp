@@ -85,17 +85,11 @@ bool open_user_table()
     return create_user_table(&user_table) != 0;
 }
 
-bool names_live_record(uint32_t n)
-{
-    return n < user_table.slot_count &&
-           find_by_status(&user_table, status_live, static_cast<int32_t>(n)) == static_cast<int32_t>(n);
-}
-
 // The quiz and the reports take current_user for a live record. A number that names none (a
 // table restored from its backup, or made anew) falls back to the first learner.
 void mend_current_user()
 {
-    if (names_live_record(settings.current_user))
+    if (is_live(&user_table, static_cast<int32_t>(settings.current_user)))
         return;
     int32_t first = find_by_status(&user_table, status_live, 0);
     settings.current_user = first > 0 ? static_cast<uint32_t>(first) : 0;
@@ -202,7 +196,8 @@ int load_settings(const settings_hooks* hooks)
         return 0;
     // Adding the samples sorts the table: the current learner, if there is one, is followed to
     // the record the sort moves them to.
-    int32_t learner = names_live_record(settings.current_user) ? static_cast<int32_t>(settings.current_user) : -1;
+    auto current = static_cast<int32_t>(settings.current_user);
+    int32_t learner = is_live(&user_table, current) ? current : -1;
     if (!ensure_sample_users(&user_table, &learner)) {
         close_store(&user_table);
         return 0;

@@ -208,6 +208,12 @@ int32_t find_by_status(store_state* s, uint32_t key, int32_t n)
     return -1;
 }
 
+bool is_live(store_state* s, int32_t n)
+{
+    uint8_t* record = record_at(s, n);
+    return record && status_of(record) == status_live;
+}
+
 int32_t next_live(store_state* s, int32_t n)
 {
     if (s->live_count == 0 || !record_at(s, n))

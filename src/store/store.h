@@ -71,6 +71,8 @@ int32_t write_field(store_state* s, int32_t n, uint32_t k);
 int copy_record(store_state* s, int32_t a, int32_t b);
 int32_t find_by_status(store_state* s, uint32_t key, int32_t n);
 int32_t next_live(store_state* s, int32_t n);
+// True when n names a live record of the open store (any other number: false).
+bool is_live(store_state* s, int32_t n);
 int32_t find_next(store_state* s, int32_t n);
 
 // Sorts the live records by field k as text under the user's locale (stable). When tracked is
