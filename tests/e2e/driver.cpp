@@ -127,6 +127,25 @@ bool install_copy(const std::string& exe, const std::string& folder)
     return CopyFileA(exe.c_str(), (folder + "Sumtrail.exe").c_str(), FALSE) != 0;
 }
 
+std::vector<uint8_t> peek_bytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return bytes;
+    LARGE_INTEGER size = {};
+    DWORD done = 0;
+    if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart < (1 << 26)) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        if (!ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+            done = 0;
+        bytes.resize(done);
+    }
+    CloseHandle(f);
+    return bytes;
+}
+
 uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset)
 {
     if (offset + 4 > bytes.size())

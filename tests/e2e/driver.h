@@ -44,5 +44,9 @@ bool wait_exit(program_run* run, DWORD timeout_ms, DWORD* exit_code);
 // Copies the built program into folder.
 bool install_copy(const std::string& exe, const std::string& folder);
 
+// The file's bytes as they stand, even while the program has it open and mapped; empty when it
+// cannot be read.
+std::vector<uint8_t> peek_bytes(const std::string& path);
+
 // The little-endian word at offset, or all ones past the end.
 uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset);

@@ -45,14 +45,26 @@ protected:
     }
 
     // Starts a problem and answers it wrongly: zeros never make the right answer, and enough of
-    // them are always judged. Then waits for the worker to go idle again.
-    static void answer_wrongly(HWND main)
+    // them are always judged. The answer counts once the first learner's "Add" word in the open
+    // table has grown; a click or keys that came too early (a busy machine) are simply tried again.
+    // Then waits for the worker to go idle again.
+    void answer_wrongly(HWND main)
     {
-        PostMessageA(main, WM_LBUTTONUP, 0, 0);
-        Sleep(100);
-        for (int i = 0; i < 8; i++)
-            type_key(main, '0');
-        Sleep(1200);
+        uint32_t before = add_word(peek_bytes(folder.path("SUTR.lbf")), 0) & 0xFFFF;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            PostMessageA(main, WM_LBUTTONUP, 0, 0);
+            Sleep(100);
+            for (int i = 0; i < 8; i++)
+                type_key(main, '0');
+            for (DWORD waited = 0; waited < 3000; waited += 50) {
+                Sleep(50);
+                if ((add_word(peek_bytes(folder.path("SUTR.lbf")), 0) & 0xFFFF) == before + 1) {
+                    Sleep(1200);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "the program took no answer";
     }
 
     static void close(HWND main, program_run* run)

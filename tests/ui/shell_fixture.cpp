@@ -37,6 +37,10 @@ struct dialog_search {
 BOOL CALLBACK match_dialog(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<dialog_search*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId())
+        return TRUE;
     char title[128] = "", cls[32] = "";
     GetWindowTextA(window, title, sizeof title);
     GetClassNameA(window, cls, sizeof cls);
@@ -167,9 +171,19 @@ void ShellTest::later(DWORD delay_ms, std::function<void()> action)
     SetTimer(nullptr, 0, delay_ms, run_pending);
 }
 
+bool ShellTest::pump_until(const std::function<bool()>& done, DWORD timeout_ms)
+{
+    for (DWORD start = GetTickCount(); !done();) {
+        if (GetTickCount() - start > timeout_ms)
+            return false;
+        pump(10);
+    }
+    return true;
+}
+
 HWND ShellTest::find_dialog(const char* title)
 {
     dialog_search search = {title, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), match_dialog, reinterpret_cast<LPARAM>(&search));
+    EnumWindows(match_dialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

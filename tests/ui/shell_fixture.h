@@ -17,6 +17,9 @@ protected:
     // Handles every queued message the way the program's loop does, for at least ms milliseconds.
     static void pump(DWORD ms = 0);
 
+    // Pumps until done() holds, for at most timeout_ms; false when it never did.
+    static bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 5000);
+
     // Runs the quiz worker on its own thread, as the program does; stop_worker ends it.
     void start_worker();
     void stop_worker();
@@ -24,7 +27,7 @@ protected:
     // Calls action once, from inside whatever modal loop runs after delay_ms (a prompt, a menu).
     static void later(DWORD delay_ms, std::function<void()> action);
 
-    // The topmost dialog of this thread with that title, if one is showing.
+    // A visible dialog of this process (any thread) with that title, if one is showing.
     static HWND find_dialog(const char* title);
 
     HWND main = nullptr;

@@ -320,7 +320,7 @@ TEST_F(ShellTest, ASessionEndThatGoesOnSavesAndKeepsRecording)
     EXPECT_EQ(std::memcmp(backup.data(), user_table.map.view, backup.size()), 0);
 
     PostMessageA(main, WM_LBUTTONUP, 0, 0);
-    pump(100);
+    ASSERT_TRUE(pump_until([] { return quiz.quiz_state.load() == state_answering; }));
     quiz.expected_answer = 5;
     PostMessageA(main, WM_KEYDOWN, '5', 1);
     pump(1200);
@@ -387,8 +387,7 @@ TEST_F(ShellTest, TenProblemsPlayedEndInResultsThatMatchTheAnswers)
     std::vector<std::string> expected_lines;
     for (int i = 0; i < 10; i++) {
         PostMessageA(main, WM_LBUTTONUP, 0, 0);
-        pump(100);
-        ASSERT_EQ(quiz.quiz_state.load(), state_answering) << i;
+        ASSERT_TRUE(pump_until([] { return quiz.quiz_state.load() == state_answering; })) << i;
         std::string problem = quiz.problem_text;
         bool right = i % 2 == 0;
         char answer[16];
@@ -402,18 +401,19 @@ TEST_F(ShellTest, TenProblemsPlayedEndInResultsThatMatchTheAnswers)
         first.resize(std::max<size_t>(first.size(), 25), ' ');
         second.resize(std::max<size_t>(second.size(), 25), ' ');
         expected_lines.push_back(first + second);
-        pump(i < 9 ? 1100 : 100);
+        if (i < 9) {
+            ASSERT_TRUE(pump_until([] {
+                return quiz.quiz_state.load() == state_idle && quiz.worker_request.load() == request_none;
+            })) << "the worker goes idle after answer " << i;
+        }
     }
     // The Results dialog runs on the worker's thread; wait until it shows the log.
     HWND results = nullptr;
     char log[4096] = "";
-    for (int i = 0; i < 150 && !log[0]; i++) {
-        pump(20);
-        results = FindWindowA("#32770", "Results");
-        if (results && IsWindowVisible(results))
-            GetDlgItemTextA(results, 1025, log, sizeof log);
-    }
-    ASSERT_NE(log[0], 0) << "the Results dialog shows the log";
+    ASSERT_TRUE(pump_until([&] {
+        results = find_dialog("Results");
+        return results && GetDlgItemTextA(results, 1025, log, sizeof log) > 0;
+    })) << "the Results dialog shows the log";
     std::string text = log;
     ASSERT_EQ(text.substr(0, 18), "Mode: Add 1-10\r\n\r\n");
     size_t at = 18;
