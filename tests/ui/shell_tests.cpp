@@ -428,8 +428,7 @@ TEST_F(ShellTest, TenProblemsPlayedEndInResultsThatMatchTheAnswers)
     }
     EXPECT_EQ(text.substr(at, 27), "\r\nSession: 5 of 10 (50%)  T");
     PostMessageA(results, WM_COMMAND, IDOK, 0);
-    pump(800);
-    EXPECT_STREQ(quiz.problem_text, "Ready?");
+    EXPECT_TRUE(pump_until([] { return std::string(quiz.problem_text) == "Ready?"; })) << quiz.problem_text;
     read_field(&user_table, static_cast<int32_t>(settings.current_user), statistics_field(0, 0));
     EXPECT_EQ(user_table.scratch_number, (5u << 16) | 10u) << "ten answered, five correct in time";
 }
