@@ -87,6 +87,10 @@ bool map_file(file f, bool writable, mapping* m);
 // Releases the view and the mapping object; an empty mapping is ignored. Leaves *m empty.
 void unmap_file(mapping* m);
 
+// Puts on the disk now whatever was written to the open file and, when m holds a view, through
+// that view, so that a power cut just afterwards cannot take it back. False when it could not.
+bool flush_to_disk(file f, const mapping* m);
+
 // ---- Time, randomness, collation ------------------------------------------------------------
 
 // Milliseconds since the system started, as a 32-bit count that wraps around.

@@ -120,6 +120,10 @@ void write_settings_file(const char* path)
     if (!f)
         return;
     bool written = plat::write_file(f, bytes, sizeof bytes);
+    // On the disk before it takes the old file's place, or a power cut could leave an empty file
+    // there; a device that cannot flush still gets the file.
+    if (written)
+        plat::flush_to_disk(f, nullptr);
     plat::close_file(f);
     if (!written || !plat::replace_file(fresh, path))
         plat::delete_file(fresh);

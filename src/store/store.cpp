@@ -378,6 +378,9 @@ int open_store(store_state* s)
 
 void close_store(store_state* s)
 {
+    // What was written through the view reaches the disk before the file is let go.
+    if (s->writable && s->file)
+        plat::flush_to_disk(s->file, &s->map);
     if (s->map.view)
         plat::unmap_file(&s->map);
     else if (!s->file)

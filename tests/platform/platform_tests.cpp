@@ -81,6 +81,7 @@ TEST(PlatformMapping, WritableViewReachesTheFileAndEmptyFilesDoNotMap)
     EXPECT_EQ(m.size, 8u);
     EXPECT_EQ(std::memcmp(m.view, "DATA", 4), 0);
     m.view[4] = '2';
+    EXPECT_TRUE(plat::flush_to_disk(f, &m));
     plat::unmap_file(&m);
     EXPECT_EQ(m.view, nullptr);
     plat::close_file(f);

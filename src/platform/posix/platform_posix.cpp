@@ -260,6 +260,14 @@ void unmap_file(mapping* m)
     *m = mapping();
 }
 
+bool flush_to_disk(file f, const mapping* m)
+{
+    bool ok = true;
+    if (m && m->view)
+        ok = ::msync(m->view, m->size, MS_SYNC) == 0;
+    return ::fsync(fd_of(f)) == 0 && ok;
+}
+
 uint32_t tick_count()
 {
     struct timespec now;

@@ -150,6 +150,14 @@ void unmap_file(mapping* m)
     *m = mapping();
 }
 
+bool flush_to_disk(file f, const mapping* m)
+{
+    bool ok = true;
+    if (m && m->view)
+        ok = FlushViewOfFile(m->view, 0) != 0;
+    return FlushFileBuffers(handle_of(f)) != 0 && ok;
+}
+
 uint32_t tick_count() { return sys_calls.get_tick_count(); }
 
 void sleep_ms(uint32_t ms) { Sleep(ms); }
