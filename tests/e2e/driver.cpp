@@ -1,6 +1,6 @@
 // The end-to-end driver: finds the program's windows from outside its process and acts on them.
 #include "e2e/driver.h"
-
+#include "support/win32/top_windows.h"
 
 program_run::~program_run()
 {
@@ -33,47 +33,11 @@ bool launch(const std::string& exe, const std::string& folder, program_run* run)
     return run->started;
 }
 
-namespace {
-
-struct window_search {
-    DWORD pid;
-    const char* window_class;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK match_window(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<window_search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != search->pid || !IsWindowVisible(window))
-        return TRUE;
-    char text[256] = "", cls[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    GetClassNameA(window, cls, sizeof cls);
-    if (search->title && std::string(text) != search->title)
-        return TRUE;
-    if (search->window_class && std::string(cls) != search->window_class)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND find_window(DWORD pid, const char* window_class, const char* title)
-{
-    window_search search = {pid, window_class, title, nullptr};
-    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-} // namespace
-
 HWND wait_for_window(DWORD pid, const char* window_class, const char* title, DWORD timeout_ms)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        if (HWND w = find_window(pid, window_class, title))
+        if (HWND w = find_top_window(pid, window_class, title))
             return w;
         if (GetTickCount() - start > timeout_ms)
             return nullptr;
@@ -85,7 +49,7 @@ bool wait_window_gone(DWORD pid, const char* window_class, const char* title, DW
 {
     DWORD start = GetTickCount();
     while (GetTickCount() - start <= timeout_ms) {
-        if (!find_window(pid, window_class, title))
+        if (!find_top_window(pid, window_class, title))
             return true;
         Sleep(50);
     }

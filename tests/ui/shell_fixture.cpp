@@ -8,6 +8,7 @@
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
 #include "store/user_table.h"
+#include "support/win32/top_windows.h"
 #include "text/text.h"
 
 #include <commctrl.h>
@@ -27,28 +28,6 @@ void CALLBACK run_pending(HWND, UINT, UINT_PTR id, DWORD)
     pending_action = nullptr;
     if (action)
         action();
-}
-
-struct dialog_search {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK match_dialog(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<dialog_search*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId())
-        return TRUE;
-    char title[128] = "", cls[32] = "";
-    GetWindowTextA(window, title, sizeof title);
-    GetClassNameA(window, cls, sizeof cls);
-    if (IsWindowVisible(window) && std::string(cls) == "#32770" && std::string(title) == search->title) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 } // namespace
@@ -183,7 +162,5 @@ bool ShellTest::pump_until(const std::function<bool()>& done, DWORD timeout_ms)
 
 HWND ShellTest::find_dialog(const char* title)
 {
-    dialog_search search = {title, nullptr};
-    EnumWindows(match_dialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return find_top_window(GetCurrentProcessId(), "#32770", title);
 }
