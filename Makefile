@@ -3,9 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 HOST := $(BUILD)/host
 WIN := $(BUILD)/win
+TSAN := $(BUILD)/tsan
 PREFIX := $(BUILD)/wineprefix
 
-.PHONY: run test build bootstrap configure screenshots dist fuzz clean
+.PHONY: run test build bootstrap configure screenshots dist fuzz soak clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -13,11 +14,13 @@ bootstrap:
 configure: bootstrap
 	@cmake -S . -B $(HOST) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@printf 'subdirs("host" "win")\n' > $(BUILD)/CTestTestfile.cmake
+	@cmake -S . -B $(TSAN) -DSUMTRAIL_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@printf 'subdirs("host" "win" "tsan")\n' > $(BUILD)/CTestTestfile.cmake
 
 build: configure
 	@cmake --build $(HOST) -j $(JOBS) -- --no-print-directory
 	@cmake --build $(WIN) -j $(JOBS) -- --no-print-directory
+	@cmake --build $(TSAN) -j $(JOBS) -- --no-print-directory
 
 test: build
 	@scripts/with-wine $(PREFIX) ctest --test-dir $(BUILD) --output-on-failure -j 2
@@ -31,6 +34,16 @@ run: configure
 # The record store's fuzz target (clang's libFuzzer); FUZZ_SECONDS sets how long it runs.
 fuzz:
 	@scripts/fuzz-store $(BUILD)/fuzz
+
+# The two threads' soak under ThreadSanitizer, long: SOAK_STEPS steps for each of SOAK_SEEDS
+# seeds from SOAK_SEED. A failure prints its seed and step; any race report fails it.
+SOAK_STEPS ?= 5000
+SOAK_SEEDS ?= 4
+SOAK_SEED ?= 1
+soak: configure
+	@cmake --build $(TSAN) -j $(JOBS) --target soak_tests -- --no-print-directory
+	@TSAN_OPTIONS="halt_on_error=1 exitcode=66" SOAK_STEPS=$(SOAK_STEPS) SOAK_SEEDS=$(SOAK_SEEDS) \
+	  SOAK_SEED=$(SOAK_SEED) $(TSAN)/tests/soak_tests
 
 # Pictures of every screen under Xvfb, in $(BUILD)/screenshots, for a person to look at.
 screenshots: build

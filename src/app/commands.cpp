@@ -2,7 +2,7 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
-#include "quiz/answer_entry.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "settings/settings_block.h"
@@ -27,8 +27,7 @@ void exit_program(HWND window)
             return;
     }
     store_window_placement(window);
-    plat::set_event(quiz.wake_event);
-    quiz.quiz_state.store(state_quitting);
+    begin_quit();
 }
 
 void toggle_translucent(HWND window)
@@ -53,23 +52,10 @@ void toggle_on_top(HWND window)
 // dialog or one the worker is not parked for.
 void user_details(HWND window)
 {
-    uint32_t pending = quiz.worker_request.load();
-    if (user_details_dialog_open() || (pending != request_edit_user && pending != request_add_user))
+    if (user_details_dialog_open() || !begin_user_details())
         return;
-    quiz.worker_request.store(request_dialog_open);
     run_user_details_dialog(window, shell.app);
-    quiz.worker_request.store(request_users_changed);
-    plat::set_event(quiz.wake_event);
-}
-
-void choose_user(uint32_t n)
-{
-    // Only users the menu lists (the live records, packed from 0) can be chosen.
-    if (n >= user_table.live_count)
-        return;
-    settings.current_user = n;
-    load_user_scores();
-    show_ready();
+    end_user_details();
 }
 
 } // namespace
@@ -80,11 +66,9 @@ void dispatch_command(HWND window, UINT, WPARAM wparam, LPARAM lparam)
         return;
     uint32_t id = LOWORD(wparam);
     if (id >= command_first_level && id <= command_last_level) {
-        settings.range_index = id - command_first_level;
-        show_ready();
+        choose_range(id - command_first_level);
     } else if (id >= command_first_mode && id <= command_last_mode) {
-        settings.operation = id - command_first_mode;
-        show_ready();
+        choose_operation(id - command_first_mode);
     } else if (id >= command_first_user && id <= command_last_user) {
         choose_user(id - command_first_user);
     } else {
@@ -101,7 +85,7 @@ void dispatch_command(HWND window, UINT, WPARAM wparam, LPARAM lparam)
         case command_on_top: toggle_on_top(window); break;
         case command_add_user: hand_over_request(request_add_user); break;
         case command_user_details: user_details(window); break;
-        case command_edit_user: hand_over_request(request_edit_user, true); break;
+        case command_edit_user: hand_over_request(request_edit_user); break;
         default: break;
         }
     }

@@ -5,6 +5,8 @@
 #include "quiz/quiz_text.h"
 #include "text/text.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr COLORREF panel_colour = 0x00B7D7D5; // red 213, green 215, blue 183
@@ -45,12 +47,31 @@ HFONT make_font(int height, int weight)
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
-// The worker changes the texts from its own thread; each is drawn from a copy taken at once.
 void draw_text(HDC dc, const char* text, RECT box, UINT format)
 {
-    char copy[300];
-    text_copy(copy, text);
-    DrawTextA(dc, copy, -1, &box, format);
+    RECT place = box;
+    DrawTextA(dc, text, -1, &place, format);
+}
+
+// What the view shows, copied at once: the worker changes the texts from its own thread, and
+// only while it holds the shown-text lock.
+struct shown_view {
+    char problem[300], answer[64], verdict[64], mode[64], session_score[64], user_score[64], user_name[100];
+    uint32_t session_time_ms, answer_time_ms;
+};
+
+void take_shown_view(shown_view* v)
+{
+    std::lock_guard<std::mutex> hold(shown_texts());
+    text_copy(v->problem, quiz.problem_text);
+    text_copy(v->answer, quiz.answer_line);
+    text_copy(v->verdict, quiz.verdict_text);
+    text_copy(v->mode, quiz.mode_label);
+    text_copy(v->session_score, quiz.session_score_text);
+    text_copy(v->user_score, quiz.user_score_text);
+    text_copy(v->user_name, quiz.current_user_name);
+    v->session_time_ms = quiz.session_time_ms.load();
+    v->answer_time_ms = quiz.answer_time_ms.load();
 }
 
 void draw_panels(HDC dc)
@@ -73,18 +94,18 @@ void draw_view(HDC dc, int width, int height)
     SetBkColor(dc, panel_colour);
     SetTextColor(dc, RGB(0, 0, 0));
 
-    char problem[300];
-    text_copy(problem, quiz.problem_text);
-    HFONT font = make_font(text_length(problem) <= 10 ? 140 : 100, 1000);
+    shown_view v;
+    take_shown_view(&v);
+    HFONT font = make_font(text_length(v.problem) <= 10 ? 140 : 100, 1000);
     HGDIOBJ first_font = SelectObject(dc, font);
-    draw_text(dc, problem, problem_box, centred);
+    draw_text(dc, v.problem, problem_box, centred);
 
     HFONT next = make_font(70, 700);
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    draw_text(dc, quiz.answer_line, answer_box, centred);
-    draw_text(dc, quiz.verdict_text, verdict_box, centred);
+    draw_text(dc, v.answer, answer_box, centred);
+    draw_text(dc, v.verdict, verdict_box, centred);
 
     next = make_font(20, 700);
     SelectObject(dc, next);
@@ -98,14 +119,14 @@ void draw_view(HDC dc, int width, int height)
     DeleteObject(font);
     font = next;
     char time[64];
-    draw_text(dc, quiz.current_user_name, user_name_box, left_aligned);
-    duration_text(quiz.session_time_ms, time);
+    draw_text(dc, v.user_name, user_name_box, left_aligned);
+    duration_text(v.session_time_ms, time);
     draw_text(dc, time, session_time_box, left_aligned);
-    draw_text(dc, quiz.session_score_text, session_score_box, left_aligned);
-    duration_text(quiz.answer_time_ms, time);
+    draw_text(dc, v.session_score, session_score_box, left_aligned);
+    duration_text(v.answer_time_ms, time);
     draw_text(dc, time, answer_time_box, left_aligned);
-    draw_text(dc, quiz.user_score_text, user_score_box, left_aligned);
-    draw_text(dc, quiz.mode_label, mode_label_box, left_aligned);
+    draw_text(dc, v.user_score, user_score_box, left_aligned);
+    draw_text(dc, v.mode, mode_label_box, left_aligned);
 
     SelectObject(dc, first_font);
     DeleteObject(font);

@@ -7,18 +7,22 @@
 #include "store/user_table.h"
 #include "text/text.h"
 
+#include <mutex>
+
 namespace {
 
 UINT checked_if(bool on) { return on ? MF_STRING | MF_CHECKED : MF_STRING; }
 
+// The names are read straight from the records: the worker may be scoring at the same time and
+// uses the exchange areas, but it re-sorts the table only on request 7, which is waited out.
 HMENU build_user_menu()
 {
     HMENU menu = CreatePopupMenu();
+    wait_for_table();
     int32_t r = find_by_status(&user_table, status_live, 0);
     for (uint32_t n = 0; r >= 0 && command_first_user + n <= command_last_user; n++) {
-        char name[64] = "";
-        if (read_field(&user_table, r, field_user_name) >= 0)
-            text_copy(name, user_table.scratch_text);
+        char name[64];
+        field_text(&user_table, r, field_user_name, name, sizeof name);
         AppendMenuA(menu, checked_if(n == settings.current_user), command_first_user + n, name);
         int32_t next = next_live(&user_table, r);
         if (next == r)
@@ -51,7 +55,10 @@ HMENU build_popup_menu()
 {
     HMENU menu = CreatePopupMenu();
     char edit[sizeof quiz.current_user_name + 8] = "Edit ";
-    text_append(edit, quiz.current_user_name);
+    {
+        std::lock_guard<std::mutex> hold(shown_texts());
+        text_append(edit, quiz.current_user_name);
+    }
     AppendMenuA(menu, MF_STRING, command_edit_user, edit);
     AppendMenuA(menu, MF_STRING, command_add_user, "Add User");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"
@@ -93,13 +94,18 @@ void start_up()
     show_ready();
     place_main_window(shell.main_window);
 
+    // Without its events or its thread the quiz cannot run at all: end as any start-up failure.
     quiz.wake_event = plat::create_event();
     quiz.idle_event = plat::create_event();
+    quiz.worker_ended = plat::create_event();
+    if (!quiz.wake_event || !quiz.idle_event || !quiz.worker_ended)
+        end_process(instance_exit_code());
     plat::set_event(quiz.idle_event);
-    plat::start_thread(quiz_worker, shell.main_window);
+    if (!plat::start_thread(quiz_worker, shell.main_window))
+        end_process(instance_exit_code());
 
     run_message_loop();
-    save_settings();
+    finish_exit();
     GlobalFree(quiz.session_log);
     end_process(instance_exit_code());
 }

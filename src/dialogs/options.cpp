@@ -4,6 +4,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/shell_open.h"
 #include "dialogs/tooltip.h"
+#include "quiz/protocol.h"
 #include "quiz/session.h"
 #include "resource_ids.h"
 #include "settings/settings_block.h"
@@ -100,6 +101,10 @@ void load_options(HWND dialog)
 
 void store_options(HWND dialog)
 {
+    // The worker reads the advance and end settings and the learner's figures: held meanwhile.
+    worker_claim hold;
+    if (!hold)
+        return;
     settings.confirm_quit = IsDlgButtonChecked(dialog, IDC_CONFIRM_QUIT) == BST_CHECKED ? 1 : 0;
     for (const option_list& list : option_lists)
         store_list(dialog, list);

@@ -59,11 +59,10 @@ void save_text(HWND dialog, int id, size_t capacity, uint32_t field)
     write_field(&user_table, quiz.dialog_mode, field);
 }
 
-void close_user_dialog(HWND dialog)
-{
-    quiz.worker_request = request_none;
-    EndDialog(dialog, 0);
-}
+// The request word is the protocol's: the command that opened User Details moves it on when the
+// dialog has returned, and the worker itself moves on from the Results dialog once its new run
+// is in place.
+void close_user_dialog(HWND dialog) { EndDialog(dialog, 0); }
 
 void step_to(HWND dialog, int32_t user)
 {

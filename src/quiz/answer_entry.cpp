@@ -2,6 +2,7 @@
 #include "quiz/answer_entry.h"
 
 #include "quiz/modes.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "text/text.h"
@@ -31,18 +32,6 @@ void judge_wrong()
     hand_over_request(request_wrong);
 }
 } // namespace
-
-void hand_over_request(uint32_t code, bool open_current_user)
-{
-    plat::wait_event(quiz.idle_event, plat::wait_forever);
-    plat::reset_event(quiz.idle_event);
-    if (open_current_user)
-        quiz.dialog_mode = static_cast<int32_t>(settings.current_user);
-    quiz.worker_request = code;
-    plat::set_event(quiz.wake_event);
-}
-
-bool keys_accepted() { return quiz.worker_request.load() == request_none; }
 
 void enter_digit(uint32_t d)
 {

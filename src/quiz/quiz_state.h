@@ -2,25 +2,11 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "quiz/protocol.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-// Values of quiz_state.
-constexpr uint32_t state_idle = 0;
-constexpr uint32_t state_answering = 5;
-constexpr uint32_t state_quitting = 666;
-
-// Codes of worker_request.
-constexpr uint32_t request_none = 0;
-constexpr uint32_t request_correct = 1;
-constexpr uint32_t request_wrong = 2;
-constexpr uint32_t request_edit_user = 3;
-constexpr uint32_t request_add_user = 5;
-constexpr uint32_t request_users_changed = 7;
-constexpr uint32_t request_scored = 10;
-constexpr uint32_t request_dialog_open = 999;
 
 // Values of dialog_mode besides a record number.
 constexpr int32_t dialog_new_user = -2;
@@ -30,12 +16,18 @@ constexpr int32_t dialog_results = -3;
 constexpr size_t session_log_size = 10240000;
 constexpr size_t session_log_limit = 10000000;
 
+// Beside each field: who writes it, and when (I interface thread, W quiz worker); the request
+// protocol in quiz/protocol.h decides the hand-over, and its table gives the whole picture.
 struct quiz_record {
-    std::atomic<uint32_t> quiz_state;
-    std::atomic<uint32_t> worker_request;
+    std::atomic<uint32_t> quiz_state;     // I: start_problem (0 -> 5), exit (666); W: request 10
+                                          // (5 -> 0, or a new run); either: show_ready when it
+                                          // holds the quiz
+    std::atomic<uint32_t> worker_request; // I: hand-over (1, 2, 3, 5), 999 and 7; W: 10 and 0
     plat::event wake_event;   // set to wake the worker before its 500 ms wait is over
-    plat::event idle_event;   // signalled while the worker has no request in hand
+    plat::event idle_event;   // signalled while the worker has no request in hand and is not claimed
+    plat::event worker_ended; // set once the worker has left its loop and let go of the table
 
+    // The problem: I from a click (state 0) and by typing (state 5, request 0); W from request 10.
     uint32_t number_a, number_b; // the numbers of the current problem, avoided by the next draw
     uint32_t expected_answer;
     uint32_t generator_state;    // random_number's state
@@ -44,16 +36,20 @@ struct quiz_record {
     char verdict_text[64];
     char mode_label[64];
 
-    uint32_t session_time_ms;    // time a problem was active in this session
-    uint32_t answer_time_ms;     // time since the current problem was shown
+    // Times: W adds while the state is 5; I zeroes them only where W does not add (state 0).
+    std::atomic<uint32_t> session_time_ms; // time a problem was active in this session
+    std::atomic<uint32_t> answer_time_ms;  // time since the current problem was shown
+
+    // The run and the learner: W while it holds a request (1, 2, 10, 7); I otherwise, with the
+    // worker claimed (show_ready, load_user_scores).
     uint32_t session_answered, session_correct;
     uint32_t user_answered, user_correct; // halves of the current user's statistics word
     char session_score_text[64];
     char user_score_text[64];
     char current_user_name[100];
-
     char* session_log;           // session_log_size bytes, allocated by the shell
-    int32_t dialog_mode;         // what the shared user / results dialog shows
+
+    int32_t dialog_mode;         // I: hand-over of 3 / 5 and the User Details dialog; W: Results (-3)
 };
 
 // The one quiz state of the program.

@@ -3,6 +3,7 @@
 
 #include "quiz/generator.h"
 #include "quiz/modes.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "settings/settings_block.h"
@@ -62,16 +63,47 @@ void load_user_scores()
         word = user_table.scratch_number;
     quiz.user_answered = word & 0xFFFF;
     quiz.user_correct = word >> 16;
-    quiz.session_answered = 0;
-    quiz.session_correct = 0;
+    // The run's counts stay: they must go on agreeing with its log and its time, whatever
+    // dialog asked for the learner's figures again.
     current_view().repaint();
 }
 
 void start_problem()
 {
-    if (quiz.quiz_state.load() >= state_answering)
+    // While the worker holds a request, the problem on screen (or the new run) is its to set.
+    if (quiz.quiz_state.load() >= state_answering || !keys_accepted())
         return;
     quiz.verdict_text[0] = 0;
-    quiz.quiz_state = state_answering;
+    // The problem and its zeroed time are in place before the worker, seeing 5, starts timing it.
     generate_problem();
+    quiz.quiz_state = state_answering;
+}
+
+// The worker reads the selection and the learner: it is held while they change.
+void choose_user(uint32_t n)
+{
+    worker_claim hold;
+    // Only users the menu lists (the live records, packed from 0) can be chosen.
+    if (!hold || n >= user_table.live_count)
+        return;
+    settings.current_user = n;
+    show_ready();
+}
+
+void choose_range(uint32_t r)
+{
+    worker_claim hold;
+    if (!hold)
+        return;
+    settings.range_index = r;
+    show_ready();
+}
+
+void choose_operation(uint32_t o)
+{
+    worker_claim hold;
+    if (!hold)
+        return;
+    settings.operation = o;
+    show_ready();
 }

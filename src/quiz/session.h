@@ -1,6 +1,8 @@
 // Putting the quiz at rest, starting a session and a problem, and loading the current user's figures.
 #pragma once
 
+#include <cstdint>
+
 // "Ready?" / "Click screen to start", the mode label of the selection, and a new session.
 void show_ready();
 
@@ -9,8 +11,16 @@ void show_ready();
 void reset_session();
 
 // The current user's name and the halves of the statistics word for the selected operation
-// and range; zeroes the session counts. Score texts keep their wording.
+// and range. The run's counts and both score texts are left as they are.
 void load_user_scores();
 
-// Starts the next problem when none is being answered (click or Enter).
+// Starts the next problem when none is being answered and the worker has no request (click
+// or Enter).
 void start_problem();
+
+// The menu's choices of learner (the n-th listed), range and operation, each starting a new run
+// at "Ready?". They hold the worker while they change what it reads; nothing happens once
+// quitting has begun.
+void choose_user(uint32_t n);
+void choose_range(uint32_t r);
+void choose_operation(uint32_t o);

@@ -9,6 +9,8 @@
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 
+#include <mutex>
+
 namespace {
 uint32_t last_tick;
 
@@ -19,15 +21,19 @@ uint32_t run_length(uint32_t auto_end)
     return auto_end < 5 ? lengths[auto_end] : 0;
 }
 
+// The request stays 10 until the next problem or the new run is in place: keys and clicks that
+// come earlier never reach it.
 void end_advance_or_idle()
 {
     uint32_t length = run_length(settings.auto_end);
-    if (length != 0 && quiz.session_answered >= length)
+    if (length != 0 && quiz.session_answered >= length) {
         end_session();
-    else if (settings.advance_mode == 1)
+    } else if (settings.advance_mode == 1) {
+        std::lock_guard<std::mutex> hold(shown_texts());
         generate_problem();
-    else
+    } else {
         enter_idle_state();
+    }
     quiz.worker_request = request_none;
 }
 
@@ -35,25 +41,26 @@ void act_on(uint32_t request)
 {
     switch (request) {
     case request_correct:
-    case request_wrong:
+    case request_wrong: {
+        std::lock_guard<std::mutex> hold(shown_texts());
         record_answer(request == request_correct ? 1 : 0);
         quiz.worker_request = request_scored;
         break;
+    }
     case request_scored:
         end_advance_or_idle();
         break;
-    case request_add_user:
-        quiz.dialog_mode = dialog_new_user;
-        current_view().post_command(command_user_details);
-        break;
+    case request_add_user: // dialog_mode was set with the request
     case request_edit_user:
         current_view().post_command(command_user_details);
         break;
-    case request_users_changed:
+    case request_users_changed: {
+        std::lock_guard<std::mutex> hold(shown_texts());
         follow_current_user();
         quiz.worker_request = request_none;
         plat::set_event(quiz.wake_event);
         break;
+    }
     default:
         break;
     }
@@ -92,13 +99,9 @@ void follow_current_user()
     load_user_scores();
 }
 
-void worker_start()
-{
-    quiz.session_time_ms = 0;
-    quiz.answer_time_ms = 0;
-    enter_idle_state();
-    last_tick = quiz_tick();
-}
+// The quiz is already at rest, with zero times, from start-up's show_ready; setting that again
+// here could undo a problem that a first click started while this thread was being created.
+void worker_start() { last_tick = quiz_tick(); }
 
 void worker_pass()
 {
@@ -126,10 +129,19 @@ bool worker_wait()
     return quiz.quiz_state.load() != state_quitting;
 }
 
+// The table is left open: the interface thread closes it at exit, once this thread has ended,
+// so that it is closed once, by one thread, and backed up only when nobody writes to it.
 void worker_finish()
 {
+    // A verdict handed over in the same moment as the exit has been shown to the learner: it is
+    // scored like any other before the worker lets the table go.
+    uint32_t request = quiz.worker_request.load();
+    if (request == request_correct || request == request_wrong) {
+        std::lock_guard<std::mutex> hold(shown_texts());
+        record_answer(request == request_correct ? 1 : 0);
+    }
     current_view().post_close();
-    close_store(&user_table);
+    signal_worker_end();
     current_view().post_command(command_destroy_window);
 }
 

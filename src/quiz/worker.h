@@ -8,10 +8,10 @@
 void quiz_worker(void* unused);
 
 // The parts of the routine, so that tests can drive the passes one by one on their own clock.
-void worker_start();      // zero times, idle state, first tick
+void worker_start();      // the first tick
 void worker_pass();       // times, the pending request, a repaint
 bool worker_wait();       // up to 500 ms for wake_event; false once quitting
-void worker_finish();     // WM_CLOSE, close the user table, command 2012
+void worker_finish();     // WM_CLOSE, the end signal, command 2012
 
 // Milliseconds between two ticks (the counter may wrap); a gap over 900,000 ms, as after a
 // suspend, counts as 6,000.

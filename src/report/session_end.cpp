@@ -6,6 +6,8 @@
 #include "quiz/session.h"
 #include "text/text.h"
 
+#include <mutex>
+
 void session_summary(char* buffer, size_t cap)
 {
     char time[64];
@@ -20,6 +22,8 @@ void session_summary(char* buffer, size_t cap)
     text_append(buffer, cap, time);
 }
 
+// Runs on the worker, which holds request 10 throughout: nothing the learner types reaches the
+// quiz until show_ready has put the new run in place.
 void end_session()
 {
     char summary[256];
@@ -28,5 +32,6 @@ void end_session()
         text_append(quiz.session_log, session_log_size, summary);
     quiz.dialog_mode = dialog_results;
     current_view().run_results_dialog();
+    std::lock_guard<std::mutex> hold(shown_texts());
     show_ready();
 }

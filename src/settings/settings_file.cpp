@@ -217,7 +217,7 @@ int load_settings(const settings_hooks* hooks)
     return 1;
 }
 
-void save_settings()
+void save_settings(bool table_released)
 {
     char path[path_capacity], backup[path_capacity];
     // Always into the data folder, also when the settings came from the program folder.
@@ -227,6 +227,13 @@ void save_settings()
         write_settings_file(path);
     }
 
+    if (!table_released) {
+        // The worker may still be using the table: put it on the disk, but neither close it
+        // nor copy it while it can change.
+        if (user_table.writable && user_table.file)
+            plat::flush_to_disk(user_table.file, &user_table.map);
+        return;
+    }
     close_store(&user_table);
 
     if (!join_path(path, data_folder, user_table_file_name))

@@ -50,10 +50,11 @@ uint32_t check_settings_header(plat::file f);
 // the shell then ends the process.
 int load_settings(const settings_hooks* hooks);
 
-// Exit (and session end): backs up the settings file and replaces it with the block, closes
-// the user table, stamps its last-write time and backs it up. Checks no result; running it
-// twice is harmless.
-void save_settings();
+// Exit (and session end): backs up the settings file and replaces it with the block. With the
+// table released (no other thread can touch it), also closes the user table, stamps its
+// last-write time and backs it up; otherwise the table is only flushed to the disk. Checks no
+// result; running it twice is harmless.
+void save_settings(bool table_released = true);
 
 // Opens the user table again after save_settings closed it while the program keeps running
 // (a session end that was cancelled). 1 when the table is open.

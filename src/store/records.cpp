@@ -170,6 +170,18 @@ int32_t read_field(store_state* s, int32_t n, uint32_t k)
     return static_cast<int32_t>(f.type);
 }
 
+bool field_text(store_state* s, int32_t n, uint32_t k, char* out, size_t cap)
+{
+    field_ref f;
+    if (cap == 0)
+        return false;
+    out[0] = 0;
+    if (s->live_count == 0 || !locate_field(s, n, k, &f) || is_numeric(f.type))
+        return false;
+    text_copy_exact(out, cap, reinterpret_cast<const char*>(f.at), f.width - 1);
+    return true;
+}
+
 int32_t write_field(store_state* s, int32_t n, uint32_t k)
 {
     field_ref f;

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t status_free = 0;
@@ -68,6 +69,10 @@ int set_status(store_state* s, int32_t n, uint32_t value);
 int32_t add_record(store_state* s, int32_t* tracked = nullptr);
 int32_t read_field(store_state* s, int32_t n, uint32_t k);
 int32_t write_field(store_state* s, int32_t n, uint32_t k);
+// Copies text field k of record n into out (cut to cap - 1 bytes) without using the exchange
+// areas, so that it may run while another thread uses them. False (out empty) when there is no
+// such text field.
+bool field_text(store_state* s, int32_t n, uint32_t k, char* out, size_t cap);
 int copy_record(store_state* s, int32_t a, int32_t b);
 int32_t find_by_status(store_state* s, uint32_t key, int32_t n);
 int32_t next_live(store_state* s, int32_t n);

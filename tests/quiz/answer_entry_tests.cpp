@@ -85,7 +85,7 @@ TEST_F(answer_test, EditHandOverSetsTheDialogRecordOnlyOnceTheWorkerIsIdle)
     plat::reset_event(quiz.idle_event); // the worker still has a request in hand
     settings.current_user = 4;
     quiz.dialog_mode = -3;
-    std::thread commands([] { hand_over_request(request_edit_user, true); });
+    std::thread commands([] { hand_over_request(request_edit_user); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(quiz.dialog_mode, -3);
     EXPECT_EQ(quiz.worker_request.load(), request_none);

@@ -43,6 +43,7 @@ protected:
         quiz.session_log = log.get();
         quiz.wake_event = plat::create_event();
         quiz.idle_event = plat::create_event();
+        quiz.worker_ended = plat::create_event();
         plat::set_event(quiz.idle_event); // as start-up leaves it
         fake_now = 1000;
         set_quiz_clock(fake_clock);
@@ -56,6 +57,7 @@ protected:
         set_quiz_random(nullptr);
         plat::close_event(quiz.wake_event);
         plat::close_event(quiz.idle_event);
+        plat::close_event(quiz.worker_ended);
         quiz.session_log = nullptr;
         close_store(&user_table);
         user_table = store_state{};

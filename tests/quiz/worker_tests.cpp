@@ -129,7 +129,7 @@ TEST_F(worker_test, TheRunEndsWithTheResultsDialogAtTheAutoEndCount)
         view.on_results = [&] {
             shown_log = log_text();
             shown_mode = quiz.dialog_mode;
-            quiz.worker_request = request_none; // the dialog's OK
+            EXPECT_FALSE(keys_accepted()); // the run's last request is held until the new run is in place
         };
         show_ready();
         start_problem();
@@ -163,7 +163,6 @@ TEST_F(worker_test, AnExitChosenDuringTheResultsDialogStillEndsTheProgram)
     settings.auto_end = 1;
     view.on_results = [] {
         quiz.quiz_state = state_quitting; // the exit command, on the interface thread
-        quiz.worker_request = request_none;
     };
     show_ready();
     quiz.session_answered = 9;
@@ -184,7 +183,7 @@ TEST_F(worker_test, DialogRequestsPostTheCommandUntilTheDialogOpens)
     for (const auto& c : cases) {
         view.calls.clear();
         settings.current_user = 2;
-        hand_over_request(c.request, c.request == request_edit_user);
+        hand_over_request(c.request);
         pass(500);
         pass(500); // the command is asked for again until the interface thread takes it
         EXPECT_EQ(quiz.dialog_mode, c.dialog_mode);
@@ -248,7 +247,7 @@ TEST_F(worker_test, AfterTheUserDialogTheCurrentLearnerStaysTheSameLearner)
         for (int32_t r = 0; r < 5; r++)
             set_word(r, statistics_field(0, 0), static_cast<uint32_t>(r + 1)); // tells the learners apart
         settings.current_user = c.current;
-        hand_over_request(request_edit_user, true);
+        hand_over_request(request_edit_user);
         pass(0);
         quiz.worker_request = request_dialog_open;
         c.dialog();
@@ -264,17 +263,17 @@ TEST_F(worker_test, AfterTheUserDialogTheCurrentLearnerStaysTheSameLearner)
     }
 }
 
-TEST_F(worker_test, QuittingClosesTheWindowThenTheTableThenDestroysTheWindow)
+TEST_F(worker_test, QuittingClosesTheWindowThenSignalsItsEndThenDestroysTheWindow)
 {
     open_users({"Kip"});
     struct quit_view final : quiz_view {
         std::vector<std::string> calls;
         plat::event done = plat::create_event();
         void repaint() override {}
-        void post_close() override { calls.push_back(user_table.map.view ? "close, table open" : "close"); }
+        void post_close() override { calls.push_back(is_set(quiz.worker_ended) ? "close, ended" : "close"); }
         void post_command(uint32_t id) override
         {
-            calls.push_back(std::to_string(id) + (user_table.map.view ? ", table open" : ""));
+            calls.push_back(std::to_string(id) + (is_set(quiz.worker_ended) ? ", ended" : ""));
             plat::set_event(done);
         }
         void run_results_dialog() override {}
@@ -286,6 +285,7 @@ TEST_F(worker_test, QuittingClosesTheWindowThenTheTableThenDestroysTheWindow)
     quiz.quiz_state = state_quitting;
     ASSERT_TRUE(plat::wait_event(quitting.done, 5000));
     plat::sleep_ms(50); // let the thread return before the events go
-    EXPECT_EQ(quitting.calls, (std::vector<std::string>{"close, table open", "2012"}));
+    EXPECT_EQ(quitting.calls, (std::vector<std::string>{"close", "2012, ended"}));
+    EXPECT_TRUE(user_table.map.view) << "the table is the interface thread's to close, at exit";
     plat::close_event(quitting.done);
 }

@@ -88,7 +88,7 @@ TEST_F(user_details_test, ShowsTheLearnersReportLevelAndNotes)
     EXPECT_EQ(level, "Level 1, D Grade");
     EXPECT_EQ(shown_report, report);
     EXPECT_EQ(notes, "Counts on fingers");
-    EXPECT_EQ(quiz.worker_request.load(), request_none);
+    EXPECT_EQ(quiz.worker_request.load(), request_dialog_open); // moved on by the command, not the dialog
 }
 
 TEST_F(user_details_test, StepsStoreTheEditsOnTheLearnerLeftBehind)
@@ -206,7 +206,7 @@ TEST_F(user_details_test, AddedLearnerStaysAfterCancelWithNothingOfTheSlotsForme
     EXPECT_EQ(notes_of(4), "");
     for (uint32_t k = first_statistics_field; k <= last_statistics_field; k++)
         EXPECT_EQ(word_of(4, k), 0u) << "field " << k;
-    EXPECT_EQ(quiz.worker_request.load(), request_none);
+    EXPECT_EQ(quiz.worker_request.load(), request_dialog_open); // moved on by the command, not the dialog
 }
 
 TEST_F(user_details_test, NewUserButtonAddsAndShowsTheNewLearner)
@@ -269,7 +269,7 @@ TEST_F(user_details_test, WithoutALearnerOnlyOkAndCancelAct)
         EXPECT_EQ(shown, "");
         EXPECT_EQ(learners(), four_learners);
         EXPECT_EQ(user_table.live_count, 4u);
-        EXPECT_EQ(quiz.worker_request.load(), request_none);
+        EXPECT_EQ(quiz.worker_request.load(), request_dialog_open); // moved on by the command, not the dialog
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(user_details_test, ResultsShowTheLogAndEitherKeyStartsANewSession)
         EXPECT_EQ(shown, "Mode: Add 1-10\r\n\r\n3 + 4 = 7 Correct! 2.100 Scs\r\n\r\n"
                          "Session: 9 of 10 (90%)  Total Time: 1 Mns, 5 Scs  Average Time: 6.512 Scs");
         EXPECT_EQ(tip, "Notes about this user");
-        EXPECT_EQ(quiz.worker_request.load(), request_none);
+        EXPECT_EQ(quiz.worker_request.load(), request_scored) << "the worker moves on, not the dialog";
         EXPECT_STREQ(quiz.problem_text, "Ready?");
         EXPECT_EQ(quiz.quiz_state.load(), state_idle);
         EXPECT_EQ(quiz.session_answered, 0u);

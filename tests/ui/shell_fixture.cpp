@@ -50,6 +50,7 @@ void ShellTest::SetUp()
     quiz.session_log = log_buffer.get();
     quiz.wake_event = plat::create_event();
     quiz.idle_event = plat::create_event();
+    quiz.worker_ended = plat::create_event();
     plat::set_event(quiz.idle_event);
 
     static bool registered = false;
@@ -91,7 +92,8 @@ void ShellTest::TearDown()
     close_store(&user_table);
     plat::close_event(quiz.wake_event);
     plat::close_event(quiz.idle_event);
-    quiz.wake_event = quiz.idle_event = nullptr;
+    plat::close_event(quiz.worker_ended);
+    quiz.wake_event = quiz.idle_event = quiz.worker_ended = nullptr;
     program_folder[0] = data_folder[0] = 0;
 }
 
