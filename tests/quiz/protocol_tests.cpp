@@ -23,6 +23,12 @@ protected:
         worker_start();
     }
 
+    void TearDown() override
+    {
+        quiz_test::TearDown();
+        data_folder[0] = program_folder[0] = 0;
+    }
+
     void pass(uint32_t ms = 500)
     {
         fake_now += ms;
@@ -124,7 +130,9 @@ TEST_F(protocol_test, ARunStaysWholeWhateverDialogsOpenInBetween)
 
 TEST_F(protocol_test, TheExitSavesTheTableOnlyOnceTheWorkerHasEnded)
 {
-    open_users({"Kip"});
+    text_copy(program_folder, folder.dir().c_str());
+    ASSERT_EQ(load_settings(nullptr), 1); // the table opened as start-up opens it
+    settings.current_user = 0;
     show_ready();
     start_problem();
     // A verdict handed over in the same moment as the exit is still scored.
@@ -148,16 +156,18 @@ TEST_F(protocol_test, TheExitSavesTheTableOnlyOnceTheWorkerHasEnded)
 
 TEST_F(protocol_test, ASessionEndSavesTheTableOnlyWithTheWorkerParked)
 {
+    text_copy(program_folder, folder.dir().c_str());
     for (bool busy : {false, true}) {
         SCOPED_TRACE(busy ? "busy" : "idle");
         close_store(&user_table);
-        open_users({"Kip"});
         plat::delete_file(folder.path("SUTR.lbf Bak").c_str());
+        ASSERT_EQ(load_settings(nullptr), 1); // the table opened as start-up opens it
         plat::set_event(quiz.idle_event);
         if (busy)
             plat::reset_event(quiz.idle_event); // a Results dialog is open on the worker
         EXPECT_EQ(save_for_session_end(false), !busy);
         EXPECT_NE(user_table.map.view, nullptr) << "open again, or never closed";
+        close_store(&user_table); // Windows lets nobody else read it while it is open
         EXPECT_TRUE(read_bytes(folder.path("dSumtrail.dat")).size() == 1008);
         if (busy)
             EXPECT_TRUE(backup().empty()) << "nothing is copied while the worker may write";

@@ -156,7 +156,7 @@ TEST_F(options_test, HelpOpensTheReadMeAndKeepsTheEdits)
     EXPECT_EQ(settings.window_alpha, 155u); // (101 - 40) * 255 / 100
 }
 
-TEST_F(options_test, OkReloadsTheLearnerAndZeroesTheSessionCounts)
+TEST_F(options_test, OkReloadsTheLearnerAndKeepsTheRun)
 {
     open_users({"Kip", "Tova"});
     settings.current_user = 1;
@@ -165,8 +165,8 @@ TEST_F(options_test, OkReloadsTheLearnerAndZeroesTheSessionCounts)
     quiz.session_correct = 5;
     text_copy(quiz.session_score_text, "5 of 7 (71%)");
     open_options({[](HWND d) { click(d, IDOK); }});
-    EXPECT_EQ(quiz.session_answered, 0u);
-    EXPECT_EQ(quiz.session_correct, 0u);
+    EXPECT_EQ(quiz.session_answered, 7u) << "the run goes on, its counts matching its log";
+    EXPECT_EQ(quiz.session_correct, 5u);
     EXPECT_STREQ(quiz.current_user_name, "Tova");
     EXPECT_EQ(quiz.user_answered, 4u);
     EXPECT_EQ(quiz.user_correct, 3u);
