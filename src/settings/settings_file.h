@@ -9,7 +9,7 @@
 constexpr char settings_file_name[] = "dSumtrail.dat";
 constexpr char user_table_file_name[] = "SUTR.lbf";
 constexpr char backup_suffix[] = " Bak";   // the copy made at every save
-constexpr char bad_suffix[] = " Bad";      // a user table that failed to open, kept aside
+constexpr char bad_suffix[] = " Bad";      // a damaged user table, kept aside
 constexpr char new_file_suffix[] = " New"; // the settings being written, before they replace the file
 
 // The settings file: this magic and version, then the 1000-byte block.

@@ -209,6 +209,31 @@ TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
     EXPECT_EQ(add_word(read_bytes(folder.path("SUTR.lbf")), 0), 1u) << "the learners of the backup";
 }
 
+TEST_F(ProgramRun, ATableLockedByAnotherProgramIsLeftAsItIsAndStartUpEnds)
+{
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        close(main, &run);
+    }
+    std::string table_path = folder.path("SUTR.lbf");
+    std::vector<uint8_t> table = read_bytes(table_path);
+    // Another program reads the table and lets others read, rename or delete it, but not write
+    // it: the program cannot open it for itself, though the file is sound and could be moved.
+    HANDLE reader = CreateFileA(table_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    program_run run;
+    ASSERT_TRUE(launch(folder.path("Sumtrail.exe"), folder.dir(), &run));
+    DWORD code = 0;
+    EXPECT_TRUE(wait_exit(&run, 15000, &code)) << "start-up ends by itself";
+    EXPECT_EQ(code, 0x400000u);
+    CloseHandle(reader);
+    EXPECT_EQ(read_bytes(table_path), table);
+    EXPECT_EQ(GetFileAttributesA(folder.path("SUTR.lbf Bad").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // The icons, the manifest and the version record travel inside the program file.
 TEST(ProgramFile, CarriesItsIconsManifestAndVersionRecord)
 {
