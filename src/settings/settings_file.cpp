@@ -90,6 +90,18 @@ bool open_user_table()
     return create_user_table(&user_table) != 0;
 }
 
+// The opacities the Options dialog can store; anything else (0 would hide the window for good)
+// counts as the default.
+constexpr uint32_t default_window_alpha = 75;
+constexpr uint32_t least_window_alpha = 5;
+constexpr uint32_t most_window_alpha = 255;
+
+void mend_window_alpha()
+{
+    if (settings.window_alpha < least_window_alpha || settings.window_alpha > most_window_alpha)
+        settings.window_alpha = default_window_alpha;
+}
+
 // The quiz and the reports take current_user for a live record. A number that names none (a
 // table restored from its backup, or made anew) falls back to the first learner.
 void mend_current_user()
@@ -140,7 +152,7 @@ void default_settings()
 {
     settings.window_placement.min_position_x = never_placed_marker;
     settings.confirm_quit = 0;
-    settings.window_alpha = 75;
+    settings.window_alpha = default_window_alpha;
     settings.current_user = 0;
     settings.range_index = 0;
     settings.operation = 0;
@@ -200,6 +212,7 @@ int load_settings(const settings_hooks* hooks)
         plat::close_file(f);
     }
     mend_placement();
+    mend_window_alpha();
 
     if (!open_user_table())
         return 0;

@@ -260,6 +260,25 @@ TEST_F(SettingsFile, UnshowablePlacementCountsAsNeverPlaced)
     }
 }
 
+TEST_F(SettingsFile, TransparencyOutsideWhatOptionsStoresCountsAsTheDefault)
+{
+    // The low byte is what the window takes: 256 and 512 would make it invisible.
+    const struct {
+        uint32_t saved, loaded;
+    } cases[] = {{5, 5}, {76, 76}, {255, 255}, {0, 75}, {4, 75}, {256, 75}, {512, 75}, {0xFFFFFFFFu, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        settings_block saved = used_block();
+        saved.window_alpha = c.saved;
+        ASSERT_TRUE(write_bytes(data("dSumtrail.dat"), settings_file(saved)));
+        ASSERT_EQ(load(), 1);
+        settings_block expected = used_block();
+        expected.window_alpha = c.loaded;
+        EXPECT_EQ(block_bytes(settings), block_bytes(expected));
+        close_store(&user_table);
+    }
+}
+
 TEST_F(SettingsFile, CurrentUserMustNameALiveRecord)
 {
     const struct {
