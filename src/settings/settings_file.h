@@ -26,7 +26,8 @@ constexpr char welcome_second_caption[] = "Open ReadMe";
 // What loading the settings needs from the user interface; the shell provides both. A null
 // welcome_prompt counts as the answer 1, a null open_read_me does nothing.
 struct settings_hooks {
-    // Shows the welcome with no owner window; 1 for "Start", 2 for "Open ReadMe" (and Esc).
+    // Shows the welcome with no owner window; 1 for "Start", 2 for "Open ReadMe" (and Esc), 0
+    // when it could not be shown or went unanswered.
     int (*welcome_prompt)();
     // Opens "ReadMe.htm" from the program folder.
     void (*open_read_me)();

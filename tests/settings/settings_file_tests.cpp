@@ -150,6 +150,13 @@ TEST_F(SettingsFile, WelcomeSecondAnswerOpensReadMeAndMissingHooksCountAsStart)
     EXPECT_EQ(welcome_calls, 1);
     EXPECT_EQ(read_me_calls, 1);
 
+    // A welcome that could not be shown was never answered.
+    plat::delete_file(data("dSumtrail.dat").c_str());
+    welcome_answer = 0;
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(welcome_calls, 2);
+    EXPECT_EQ(read_me_calls, 1);
+
     EXPECT_EQ(load_settings(nullptr), 1);
     settings_hooks no_prompt = {nullptr, counted_read_me};
     EXPECT_EQ(load_settings(&no_prompt), 1);
