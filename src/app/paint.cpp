@@ -98,7 +98,7 @@ void draw_view(HDC dc, int width, int height)
     DeleteObject(font);
     font = next;
     char time[64];
-    draw_text(dc, quiz.current_user_name, user_name_box, left_aligned);
+    draw_text(dc, quiz.current_user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
     duration_text(quiz.session_time_ms, time);
     draw_text(dc, time, session_time_box, left_aligned);
     draw_text(dc, quiz.session_score_text, session_score_box, left_aligned);

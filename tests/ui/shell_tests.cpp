@@ -271,6 +271,37 @@ TEST_F(ShellTest, TheMenuHoldsItsItemsWithTheRightChecks)
     }
 }
 
+TEST_F(ShellTest, NamesWithAmpersandsShowInTheMenuAsStored)
+{
+    // What a menu shows for an item's text: "&&" shows one "&", a single "&" only marks the
+    // letter after it.
+    auto shown = [](const std::string& item) {
+        std::string text;
+        for (size_t i = 0; i < item.size(); i++)
+            if (item[i] != '&')
+                text += item[i];
+            else if (i + 1 < item.size() && item[i + 1] == '&')
+                text += item[++i];
+        return text;
+    };
+    for (const std::string& name : {std::string("Tom & Ann"), std::string("&Kip&"), std::string(63, '&')}) {
+        SCOPED_TRACE(name);
+        std::memset(user_table.scratch_text, 0, sizeof user_table.scratch_text);
+        text_copy(user_table.scratch_text, name.c_str());
+        ASSERT_GE(write_field(&user_table, 0, field_user_name), 0);
+        SendMessageA(main, WM_COMMAND, command_first_user, 0);
+        HMENU menu = build_popup_menu();
+        char text[300] = "";
+        GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(shown(text), "Edit " + name);
+        GetMenuStringA(GetSubMenu(menu, 3), 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(shown(text), name);
+        DestroyMenu(menu);
+        read_field(&user_table, 0, field_user_name);
+        EXPECT_EQ(user_table.scratch_text, name) << "the stored name is left as it is";
+    }
+}
+
 TEST_F(ShellTest, TranslucencyAndTopmostShowInTheWindowStyles)
 {
     for (int round = 0; round < 2; round++) {
