@@ -141,6 +141,9 @@ void init_results(HWND dialog)
         own.tooltip_window = create_dialog_tooltip_window(dialog, shared->instance);
         add_user_tooltips(dialog, &own);
     }
+    // Without an owner it would open under a main window that is kept on top.
+    if (settings.always_on_top == 1)
+        set_topmost(dialog, 1);
     SetDlgItemTextA(dialog, IDC_RESULTS_TEXT, quiz.session_log ? quiz.session_log : "");
     // Focused here rather than by the dialog manager, which would select the whole log.
     SetFocus(GetDlgItem(dialog, IDC_RESULTS_TEXT));

@@ -1,13 +1,16 @@
-// The main window in this process: clicks, keys, commands, exit, menu, window states and the size limit.
+// The main window in this process: clicks, keys, commands, exit, menu, window states, the Results dialog above it and the size limit.
 #include "ui/shell_fixture.h"
 
+#include "dialogs/user_dialog.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -317,6 +320,34 @@ TEST_F(ShellTest, TranslucencyAndTopmostShowInTheWindowStyles)
         EXPECT_EQ(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
         EXPECT_EQ(settings.translucent, 0u);
         EXPECT_EQ(settings.always_on_top, 0u);
+    }
+}
+
+TEST_F(ShellTest, ResultsStandAboveTheMainWindowAlsoWhenItIsOnTop)
+{
+    for (uint32_t on_top : {0u, 1u}) {
+        SCOPED_TRACE(on_top);
+        if (settings.always_on_top != on_top)
+            SendMessageA(main, WM_COMMAND, command_on_top, 0);
+        ASSERT_EQ((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on_top == 1);
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            run_results_dialog(shell.app);
+            done = true;
+        });
+        HWND results = nullptr;
+        EXPECT_TRUE(pump_until([&] { return (results = find_dialog("Results")) != nullptr; }));
+        if (results) {
+            EXPECT_EQ((GetWindowLongA(results, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on_top == 1);
+            EXPECT_EQ(GetWindow(results, GW_OWNER), nullptr);
+            bool above = false;
+            for (HWND below = GetWindow(results, GW_HWNDNEXT); below && !above; below = GetWindow(below, GW_HWNDNEXT))
+                above = below == main;
+            EXPECT_TRUE(above) << "the Results dialog stands above the main window";
+            PostMessageA(results, WM_COMMAND, IDOK, 0);
+        }
+        EXPECT_TRUE(pump_until([&] { return done.load(); }));
+        worker.join();
     }
 }
 
