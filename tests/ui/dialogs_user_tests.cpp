@@ -520,13 +520,15 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadShowTheirTipAndNeverWaitForThe
         show_ready();
         quiz.session_answered = 10;
         std::string tip;
+        HWND tip_window = nullptr;
         bool shown = false;
         modal_run run;
         view.on_results = [&] {
             // The mouse comes to rest on the log; a tip waits for that half a second by default.
             std::vector<dialog_step> steps = {[&](HWND d) {
                 HWND box = GetDlgItem(d, IDC_RESULTS_TEXT);
-                tip = tooltip_text(tooltip_window_of(box), box);
+                tip_window = tooltip_window_of(box);
+                tip = tooltip_text(tip_window, box);
                 RECT r;
                 GetWindowRect(box, &r);
                 SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -571,6 +573,7 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadShowTheirTipAndNeverWaitForThe
         EXPECT_LT(seconds, 5.0);
         EXPECT_EQ(tip, "Notes about this user");
         EXPECT_TRUE(shown) << "the tip shows";
+        EXPECT_FALSE(IsWindow(tip_window)) << "its tooltip window goes with the dialog";
         EXPECT_STREQ(quiz.problem_text, "Ready?");
     }
 }
