@@ -526,6 +526,9 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadShowTheirTipAndNeverWaitForThe
         view.on_results = [&] {
             // The mouse comes to rest on the log; a tip waits for that half a second by default.
             std::vector<dialog_step> steps = {[&](HWND d) {
+                // In a corner and above everything: the program runs under test in other processes
+                // at the same time, centred on the same screen, and the mouse must rest on the log.
+                SetWindowPos(d, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
                 HWND box = GetDlgItem(d, IDC_RESULTS_TEXT);
                 tip_window = tooltip_window_of(box);
                 tip = tooltip_text(tip_window, box);
