@@ -119,7 +119,7 @@ void draw_view(HDC dc, int width, int height)
     DeleteObject(font);
     font = next;
     char time[64];
-    draw_text(dc, v.user_name, user_name_box, left_aligned);
+    draw_text(dc, v.user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
     duration_text(v.session_time_ms, time);
     draw_text(dc, time, session_time_box, left_aligned);
     draw_text(dc, v.session_score, session_score_box, left_aligned);

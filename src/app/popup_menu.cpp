@@ -13,6 +13,23 @@ namespace {
 
 UINT checked_if(bool on) { return on ? MF_STRING | MF_CHECKED : MF_STRING; }
 
+// A menu takes "&" in an item's text as the mark of the next letter's mnemonic, and has no flag
+// to show the text as it is; "&&" shows one "&". Learners' names are shown as they are stored,
+// so every "&" in one is doubled. Stops at the buffer's end without leaving half a pair.
+void append_as_stored(char* dst, size_t cap, const char* name)
+{
+    size_t n = text_length(dst);
+    for (; *name; name++) {
+        size_t needed = *name == '&' ? 2 : 1;
+        if (n + needed >= cap)
+            break;
+        if (*name == '&')
+            dst[n++] = '&';
+        dst[n++] = *name;
+    }
+    dst[n] = 0;
+}
+
 // The names are read straight from the records: the worker may be scoring at the same time and
 // uses the exchange areas, but it re-sorts the table only on request 7, which is waited out.
 HMENU build_user_menu()
@@ -23,7 +40,9 @@ HMENU build_user_menu()
     for (uint32_t n = 0; r >= 0 && command_first_user + n <= command_last_user; n++) {
         char name[64];
         field_text(&user_table, r, field_user_name, name, sizeof name);
-        AppendMenuA(menu, checked_if(n == settings.current_user), command_first_user + n, name);
+        char item[2 * sizeof name] = "";
+        append_as_stored(item, sizeof item, name);
+        AppendMenuA(menu, checked_if(n == settings.current_user), command_first_user + n, item);
         int32_t next = next_live(&user_table, r);
         if (next == r)
             break;
@@ -54,10 +73,10 @@ HMENU build_mode_menu()
 HMENU build_popup_menu()
 {
     HMENU menu = CreatePopupMenu();
-    char edit[sizeof quiz.current_user_name + 8] = "Edit ";
+    char edit[2 * sizeof quiz.current_user_name + 8] = "Edit ";
     {
         std::lock_guard<std::mutex> hold(shown_texts());
-        text_append(edit, quiz.current_user_name);
+        append_as_stored(edit, sizeof edit, quiz.current_user_name);
     }
     AppendMenuA(menu, MF_STRING, command_edit_user, edit);
     AppendMenuA(menu, MF_STRING, command_add_user, "Add User");

@@ -96,6 +96,7 @@ uint32_t ask_prompt(HWND owner, LPARAM creation_parameter)
     if (!prompt_answered) {
         prompt_result = 2;
         end_prompt();
+        return 0;
     }
     return prompt_result;
 }

@@ -22,7 +22,8 @@ INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LP
 // Clears the request and deletes the prompt's fonts.
 void end_prompt();
 
-// Shows template 1601 modally, owned by owner (or by no window), and returns prompt_result.
-// A prompt that cannot be shown, or that goes away unanswered, counts as the second answer,
-// so a question the learner never saw never deletes or exits anything.
+// Shows template 1601 modally, owned by owner (or by no window), and returns the answer, 1 or
+// 2. A prompt that cannot be shown, or that goes away unanswered, returns 0 and leaves
+// prompt_result at 2: a question the learner never answered never deletes or exits anything,
+// and never opens anything either.
 uint32_t ask_prompt(HWND owner, LPARAM creation_parameter);

@@ -2,7 +2,6 @@
 #include "dialogs/shell_open.h"
 
 #include "settings/data_folder.h"
-#include "text/text.h"
 
 #include <shellapi.h>
 
@@ -21,8 +20,8 @@ void set_shell_open(shell_open_function open) { current_open = open ? open : ope
 
 void open_read_me()
 {
+    // A path cut short would name some other file; one that does not fit opens nothing.
     char path[path_capacity];
-    text_copy(path, program_folder);
-    text_append(path, "ReadMe.htm");
-    shell_open(nullptr, path);
+    if (join_path(path, program_folder, "ReadMe.htm"))
+        shell_open(nullptr, path);
 }

@@ -12,5 +12,6 @@ void shell_open(HWND owner, const char* target);
 using shell_open_function = void (*)(HWND owner, const char* target);
 void set_shell_open(shell_open_function open);
 
-// Opens "ReadMe.htm" in the program folder, without owner window.
+// Opens "ReadMe.htm" in the program folder, without owner window; nothing when the whole path
+// does not fit in a path buffer.
 void open_read_me();

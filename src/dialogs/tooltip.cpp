@@ -1,4 +1,4 @@
-// Tooltips for dialog controls, all kept by the one tooltip window the program creates at start-up.
+// Tooltips for dialog controls, kept by the one tooltip window the program creates at start-up, or by a dialog's own.
 #include "dialogs/tooltip.h"
 
 #include <commctrl.h>
@@ -10,10 +10,9 @@
 static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44);
 
 namespace {
-// The Results dialog runs on the quiz worker, while the tooltip window belongs to the interface
-// thread, which may itself be waiting for the worker (a hand-over waits for idle_event without
-// limit). The wait for the tooltip window is bounded so that the two never wait for each other;
-// the tool is then simply not added.
+// A tooltip window on another thread may belong to one that is itself waiting for the caller (a
+// hand-over waits for idle_event without limit). The wait for it is bounded so that the two
+// never wait for each other; the tool is then simply not added.
 constexpr UINT tooltip_wait_ms = 1000;
 
 bool send_to_tooltip(HWND tooltip_window, UINT message, TTTOOLINFOA* tool)
@@ -38,4 +37,10 @@ void add_tooltip(HWND dialog, const app_record* app, int id, const char* text)
     tool.lpszText = const_cast<char*>(text);
     if (send_to_tooltip(app->tooltip_window, TTM_DELTOOLA, &tool))
         send_to_tooltip(app->tooltip_window, TTM_ADDTOOLA, &tool);
+}
+
+HWND create_dialog_tooltip_window(HWND dialog, HINSTANCE instance)
+{
+    return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, instance, nullptr);
 }

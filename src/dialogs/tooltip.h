@@ -1,7 +1,13 @@
-// Tooltips for dialog controls, all kept by the one tooltip window the program creates at start-up.
+// Tooltips for dialog controls, kept by the one tooltip window the program creates at start-up, or by a dialog's own.
 #pragma once
 
 #include "app/shell.h"
+
+// A tooltip window on the calling thread for the controls of dialog, owned by the dialog and so
+// destroyed with it; nullptr when it cannot be made. A tooltip window watches the mouse over its
+// tools by subclassing them, which works only on its own thread: a dialog that runs on another
+// thread than the shared tooltip window (the Results dialog, on the quiz worker) needs its own.
+HWND create_dialog_tooltip_window(HWND dialog, HINSTANCE instance);
 
 // Attaches text (a string constant; the pointer is handed over, not the characters) to control
 // id of dialog through app->tooltip_window. The tool is the control's window, subclassed by the

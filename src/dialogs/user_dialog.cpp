@@ -27,9 +27,8 @@ constexpr UINT show_name_message = WM_APP + 1;
 
 int32_t last_listed() { return static_cast<int32_t>(user_table.live_count) - 1; }
 
-void add_user_tooltips(HWND dialog)
+void add_user_tooltips(HWND dialog, const app_record* app)
 {
-    const app_record* app = app_record_of(dialog);
     add_tooltip(dialog, app, IDC_NEXT_USER, "Show the next user");
     add_tooltip(dialog, app, IDC_PREVIOUS_USER, "Show the previous user");
     add_tooltip(dialog, app, IDC_USER_LIST, "The user's name");
@@ -131,17 +130,32 @@ void on_command_without_user(HWND dialog, WORD id)
     if (id == IDOK || id == IDCANCEL)
         close_user_dialog(dialog);
 }
+
+// The Results dialog runs on the quiz worker's thread and has no owner.
+void init_results(HWND dialog)
+{
+    // Its tips need a tooltip window on this thread; the shared one is the interface thread's.
+    if (const app_record* shared = app_record_of(dialog)) {
+        app_record own = *shared;
+        own.tooltip_window = create_dialog_tooltip_window(dialog, shared->instance);
+        add_user_tooltips(dialog, &own);
+    }
+    // Without an owner it would open under a main window that is kept on top.
+    if (settings.always_on_top == 1)
+        set_topmost(dialog, 1);
+    SetDlgItemTextA(dialog, IDC_RESULTS_TEXT, quiz.session_log ? quiz.session_log : "");
+    // Focused here rather than by the dialog manager, which would select the whole log.
+    SetFocus(GetDlgItem(dialog, IDC_RESULTS_TEXT));
+}
 } // namespace
 
 void init_user_dialog(HWND dialog)
 {
-    add_user_tooltips(dialog);
     if (quiz.dialog_mode == dialog_results) {
-        SetDlgItemTextA(dialog, IDC_RESULTS_TEXT, quiz.session_log ? quiz.session_log : "");
-        // Focused here rather than by the dialog manager, which would select the whole log.
-        SetFocus(GetDlgItem(dialog, IDC_RESULTS_TEXT));
+        init_results(dialog);
         return;
     }
+    add_user_tooltips(dialog, app_record_of(dialog));
     if (quiz.dialog_mode == dialog_new_user)
         new_user(dialog);
     fill_user_list(dialog);

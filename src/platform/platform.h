@@ -71,6 +71,10 @@ bool delete_file(const char* path);
 // True when path names a file that can be opened for reading right now.
 bool file_exists(const char* path);
 
+// True when anything at all is at path (a file or a folder), whether or not it can be opened
+// right now: a file that is locked or read-only is there, even though it will not open.
+bool path_exists(const char* path);
+
 // ---- Whole-file mappings ------------------------------------------------------------------
 
 struct mapping {

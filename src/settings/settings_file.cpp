@@ -57,32 +57,49 @@ void read_block(plat::file f)
     std::memcpy(&settings, bytes, done);
 }
 
-bool open_table(const char* path)
+bool open_table(const char* path, open_failure* why = nullptr)
 {
     text_copy(user_table.path, path);
     user_table.writable = true;
-    return open_store(&user_table) != 0;
+    return open_store(&user_table, why) != 0;
 }
 
-// Opens the user table. A file that will not open is never replaced by an empty table while
-// the learners' progress may sit in its backup: it is kept aside as "SUTR.lbf Bad" and the
-// backup is restored; only when that does not open either is a new table made.
+// Opens the user table. A damaged file is never replaced by an empty table while the learners'
+// progress may sit in its backup: it is kept aside as "SUTR.lbf Bad" and the backup is
+// restored, as it is for a missing file; only when that does not open either is a new table
+// made. A table that is there but cannot be reached now (read-only, locked by another program,
+// no room to map it) is left exactly as it is, and there is no table this run.
 bool open_user_table()
 {
     char path[path_capacity], bad[path_capacity], backup[path_capacity];
     if (!join_path(path, data_folder, user_table_file_name))
         return false;
-    if (open_table(path))
+    open_failure why = open_failure::none;
+    if (open_table(path, &why))
         return true;
+    if (why != open_failure::bad_layout && plat::path_exists(path))
+        return false;
 
     // A file we cannot set aside is left alone, even if that means no table this run.
-    if (plat::file_exists(path) && (!join_path(bad, path, bad_suffix) || !plat::replace_file(path, bad)))
+    if (why == open_failure::bad_layout && (!join_path(bad, path, bad_suffix) || !plat::replace_file(path, bad)))
         return false;
     if (join_path(backup, path, backup_suffix) && plat::copy_file(backup, path) && open_table(path))
         return true;
 
     text_copy(user_table.path, path);
     return create_user_table(&user_table) != 0;
+}
+
+// The opacities the Options dialog can store; anything else (0 would hide the window for good)
+// counts as the default.
+constexpr uint32_t default_window_alpha = 75;
+constexpr uint32_t least_window_alpha = 5;
+constexpr uint32_t most_window_alpha = 255;
+
+void mend_window_alpha()
+{
+    if (settings.window_alpha < least_window_alpha || settings.window_alpha > most_window_alpha)
+        settings.window_alpha = default_window_alpha;
 }
 
 // The quiz and the reports take current_user for a live record. A number that names none (a
@@ -135,7 +152,7 @@ void default_settings()
 {
     settings.window_placement.min_position_x = never_placed_marker;
     settings.confirm_quit = 0;
-    settings.window_alpha = 75;
+    settings.window_alpha = default_window_alpha;
     settings.current_user = 0;
     settings.range_index = 0;
     settings.operation = 0;
@@ -195,6 +212,7 @@ int load_settings(const settings_hooks* hooks)
         plat::close_file(f);
     }
     mend_placement();
+    mend_window_alpha();
 
     if (!open_user_table())
         return 0;

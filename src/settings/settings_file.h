@@ -9,7 +9,7 @@
 constexpr char settings_file_name[] = "dSumtrail.dat";
 constexpr char user_table_file_name[] = "SUTR.lbf";
 constexpr char backup_suffix[] = " Bak";   // the copy made at every save
-constexpr char bad_suffix[] = " Bad";      // a user table that failed to open, kept aside
+constexpr char bad_suffix[] = " Bad";      // a damaged user table, kept aside
 constexpr char new_file_suffix[] = " New"; // the settings being written, before they replace the file
 
 // The settings file: this magic and version, then the 1000-byte block.
@@ -26,7 +26,8 @@ constexpr char welcome_second_caption[] = "Open ReadMe";
 // What loading the settings needs from the user interface; the shell provides both. A null
 // welcome_prompt counts as the answer 1, a null open_read_me does nothing.
 struct settings_hooks {
-    // Shows the welcome with no owner window; 1 for "Start", 2 for "Open ReadMe" (and Esc).
+    // Shows the welcome with no owner window; 1 for "Start", 2 for "Open ReadMe" (and Esc), 0
+    // when it could not be shown or went unanswered.
     int (*welcome_prompt)();
     // Opens "ReadMe.htm" from the program folder.
     void (*open_read_me)();

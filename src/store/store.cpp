@@ -353,11 +353,26 @@ int finish_definition(store_state* s)
     return plat::seek_file(s->file, s->record_area) && write_zeros(s->file, room);
 }
 
-int open_store(store_state* s)
+int open_store(store_state* s, open_failure* why)
 {
+    open_failure ignored;
+    open_failure& failure = why ? *why : ignored;
+    failure = open_failure::unreachable;
     plat::file f = open_afresh(s);
     if (!f)
         return 0;
+    // A file too short for the header is damaged, not out of reach, though it cannot be mapped
+    // either when it is empty.
+    uint64_t size = 0;
+    if (!plat::file_size(f, &size)) {
+        plat::close_file(f);
+        return 0;
+    }
+    if (size < header_size) {
+        failure = open_failure::bad_layout;
+        plat::close_file(f);
+        return 0;
+    }
     plat::mapping m;
     if (!plat::map_file(f, s->writable, &m)) {
         plat::close_file(f);
@@ -365,6 +380,7 @@ int open_store(store_state* s)
     }
     store_layout layout;
     if (!read_layout(file_bytes{m.view, nullptr, m.size}, &layout)) {
+        failure = open_failure::bad_layout;
         plat::unmap_file(&m);
         plat::close_file(f);
         return 0;
@@ -373,6 +389,7 @@ int open_store(store_state* s)
     s->file = f;
     s->map = m;
     count_live(s);
+    failure = open_failure::none;
     return 1;
 }
 

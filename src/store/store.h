@@ -49,9 +49,15 @@ int create_store(store_state* s);
 int define_field(store_state* s, uint32_t k, uint32_t type);
 int finish_definition(store_state* s);
 
+// Why an open failed, for a caller that treats a damaged file otherwise than one it cannot
+// reach: the file could not be opened (missing, read-only, locked by another program) or mapped,
+// or it opened and its bytes are not a store (magic, version, counts, sizes).
+enum class open_failure : uint32_t { none, unreachable, bad_layout };
+
 // Opens and maps the store at path (writable as set); checks the magic, the version and that
-// the field table and all slots lie inside the file. 1 when open and valid, 0 with nothing open.
-int open_store(store_state* s);
+// the field table and all slots lie inside the file. 1 when open and valid, 0 with nothing open;
+// why (when given) then says which kind of failure it was.
+int open_store(store_state* s, open_failure* why = nullptr);
 void close_store(store_state* s);
 
 uint32_t count_live(store_state* s);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -207,6 +208,55 @@ TEST_F(ProgramRun, ACorruptTableIsKeptAsideAndTheBackupRestored)
     }
     EXPECT_EQ(read_bytes(folder.path("SUTR.lbf Bad")), corrupt);
     EXPECT_EQ(add_word(read_bytes(folder.path("SUTR.lbf")), 0), 1u) << "the learners of the backup";
+}
+
+TEST_F(ProgramRun, ATableLockedByAnotherProgramIsLeftAsItIsAndStartUpEnds)
+{
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        close(main, &run);
+    }
+    std::string table_path = folder.path("SUTR.lbf");
+    std::vector<uint8_t> table = read_bytes(table_path);
+    // Another program reads the table and lets others read, rename or delete it, but not write
+    // it: the program cannot open it for itself, though the file is sound and could be moved.
+    HANDLE reader = CreateFileA(table_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    program_run run;
+    ASSERT_TRUE(launch(folder.path("Sumtrail.exe"), folder.dir(), &run));
+    DWORD code = 0;
+    EXPECT_TRUE(wait_exit(&run, 15000, &code)) << "start-up ends by itself";
+    EXPECT_EQ(code, 0x400000u);
+    CloseHandle(reader);
+    EXPECT_EQ(read_bytes(table_path), table);
+    EXPECT_EQ(GetFileAttributesA(folder.path("SUTR.lbf Bad").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ProgramRun, AStoredTransparencyThatWouldHideTheWindowGivesWayToTheDefault)
+{
+    // Translucent, with an opacity of 256, whose low byte 0 would be fully transparent.
+    std::vector<uint8_t> settings(1008, 0);
+    std::memcpy(settings.data(), "MATH1000", 8);
+    auto put = [&](size_t offset, uint32_t v) { std::memcpy(settings.data() + 8 + offset, &v, 4); };
+    put(8, 1);
+    put(12, 256);
+    put(36, 1);
+    put(60, 989898);
+    ASSERT_TRUE(write_bytes(folder.path("dSumtrail.dat"), settings));
+    program_run run;
+    HWND main = start(&run, false);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_NE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(main, nullptr, &alpha, &flags));
+    EXPECT_EQ(flags & LWA_ALPHA, DWORD{LWA_ALPHA});
+    EXPECT_EQ(alpha, 75) << "the default opacity";
+    close(main, &run);
 }
 
 // The icons, the manifest and the version record travel inside the program file.

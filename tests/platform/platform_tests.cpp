@@ -40,6 +40,9 @@ TEST(PlatformFiles, WriteSeekReadSizeAndEnd)
     EXPECT_EQ(read_bytes(path), bytes_of("DATA1000!"));
     EXPECT_TRUE(plat::file_exists(path.c_str()));
     EXPECT_FALSE(plat::file_exists(tmp.path("missing").c_str()));
+    EXPECT_TRUE(plat::path_exists(path.c_str()));
+    EXPECT_TRUE(plat::path_exists(tmp.dir().c_str()));
+    EXPECT_FALSE(plat::path_exists(tmp.path("missing").c_str()));
 }
 
 TEST(PlatformFiles, CopyReplaceDeleteAndWriteTime)
@@ -114,6 +117,13 @@ TEST(PlatformFaults, TheNthWriteAndMappingFail)
     EXPECT_TRUE(plat::map_file(f, true, &m));
     plat::unmap_file(&m);
     plat::close_file(f);
+    EXPECT_EQ(read_bytes(tmp.path("x")), bytes_of("ac"));
+
+    // A file that refuses writers is still there and still reads.
+    refuse_write_opens(true);
+    EXPECT_EQ(plat::open_file(tmp.path("x").c_str(), plat::access_read_write, plat::share_read, plat::open_existing),
+              nullptr);
+    EXPECT_TRUE(plat::path_exists(tmp.path("x").c_str()));
     EXPECT_EQ(read_bytes(tmp.path("x")), bytes_of("ac"));
 }
 

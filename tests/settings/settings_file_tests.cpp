@@ -150,6 +150,13 @@ TEST_F(SettingsFile, WelcomeSecondAnswerOpensReadMeAndMissingHooksCountAsStart)
     EXPECT_EQ(welcome_calls, 1);
     EXPECT_EQ(read_me_calls, 1);
 
+    // A welcome that could not be shown was never answered.
+    plat::delete_file(data("dSumtrail.dat").c_str());
+    welcome_answer = 0;
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(welcome_calls, 2);
+    EXPECT_EQ(read_me_calls, 1);
+
     EXPECT_EQ(load_settings(nullptr), 1);
     settings_hooks no_prompt = {nullptr, counted_read_me};
     EXPECT_EQ(load_settings(&no_prompt), 1);
@@ -260,6 +267,25 @@ TEST_F(SettingsFile, UnshowablePlacementCountsAsNeverPlaced)
     }
 }
 
+TEST_F(SettingsFile, TransparencyOutsideWhatOptionsStoresCountsAsTheDefault)
+{
+    // The low byte is what the window takes: 256 and 512 would make it invisible.
+    const struct {
+        uint32_t saved, loaded;
+    } cases[] = {{5, 5}, {76, 76}, {255, 255}, {0, 75}, {4, 75}, {256, 75}, {512, 75}, {0xFFFFFFFFu, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        settings_block saved = used_block();
+        saved.window_alpha = c.saved;
+        ASSERT_TRUE(write_bytes(data("dSumtrail.dat"), settings_file(saved)));
+        ASSERT_EQ(load(), 1);
+        settings_block expected = used_block();
+        expected.window_alpha = c.loaded;
+        EXPECT_EQ(block_bytes(settings), block_bytes(expected));
+        close_store(&user_table);
+    }
+}
+
 TEST_F(SettingsFile, CurrentUserMustNameALiveRecord)
 {
     const struct {
@@ -354,6 +380,7 @@ TEST_F(SettingsFile, BadTableIsKeptAsideAndTheBackupRestored)
     } spoilers[] = {
         {"wrong version", [](std::vector<uint8_t> table) { std::memcpy(table.data() + 4, "0000", 4); return table; }},
         {"cut in half", [](std::vector<uint8_t> table) { table.resize(table.size() / 2); return table; }},
+        {"empty", [](std::vector<uint8_t>) { return std::vector<uint8_t>(); }},
     };
     for (const auto& c : cases) {
         for (const auto& spoiler : spoilers) {
@@ -378,6 +405,54 @@ TEST_F(SettingsFile, BadTableIsKeptAsideAndTheBackupRestored)
             close_store(&user_table);
         }
     }
+}
+
+TEST_F(SettingsFile, ATableThatCannotBeReachedIsLeftAsItIs)
+{
+    const struct {
+        const char* name;
+        void (*fault)();
+    } faults[] = {
+        {"read-only or locked", [] { refuse_write_opens(true); }},
+        {"no mapping", [] { fail_mappings_after(0); }},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        plat::delete_file(data("SUTR.lbf").c_str());
+        run();
+        std::vector<uint8_t> backup = read_bytes(data("SUTR.lbf Bak"));
+        // A run that ended abnormally: its progress is in the table and not in the backup.
+        ASSERT_EQ(load(), 1);
+        add_user(&user_table, "Ada");
+        sort_records(&user_table, field_user_name);
+        close_store(&user_table);
+        std::vector<uint8_t> table = read_bytes(data("SUTR.lbf"));
+        ASSERT_NE(table, backup);
+
+        f.fault();
+        EXPECT_EQ(load(), 0) << "no table this run";
+        fake_reset();
+        EXPECT_EQ(read_bytes(data("SUTR.lbf")), table);
+        EXPECT_EQ(read_bytes(data("SUTR.lbf Bak")), backup);
+        EXPECT_FALSE(plat::path_exists(data("SUTR.lbf Bad").c_str()));
+
+        ASSERT_EQ(load(), 1) << "once it can be reached, it is used";
+        EXPECT_EQ(user_names().front(), "Ada");
+        close_store(&user_table);
+    }
+}
+
+TEST_F(SettingsFile, AMissingTableComesBackFromItsBackup)
+{
+    ASSERT_EQ(load(), 1);
+    add_user(&user_table, "Ada");
+    sort_records(&user_table, field_user_name);
+    save_settings();
+    ASSERT_TRUE(plat::delete_file(data("SUTR.lbf").c_str()));
+
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(user_names(), (std::vector<std::string>{"Ada", "Brin", "Ferris", "Kip", "Nell", "Tova"}));
+    EXPECT_FALSE(plat::path_exists(data("SUTR.lbf Bad").c_str()));
 }
 
 TEST_F(SettingsFile, TableReopensAfterASessionEndThatDidNotEnd)

@@ -53,13 +53,47 @@ TEST(StoreOpen, RefusesCorruptFilesAndLeavesNothingOpen)
         c.damage(bad);
         ASSERT_TRUE(write_bytes(path, bad));
         store_state s{};
-        EXPECT_EQ(open_at(s, path), 0);
+        open_failure why = open_failure::none;
+        EXPECT_EQ(open_at(s, path, true, &why), 0);
+        EXPECT_EQ(why, open_failure::bad_layout);
         EXPECT_TRUE(is_closed(s));
         s.writable = true;
         EXPECT_EQ(reopen_for_restructure(&s), 0);
         EXPECT_TRUE(is_closed(s));
         EXPECT_EQ(add_record(&s), -1);
         EXPECT_EQ(read_bytes(path), bad) << "a refused file is left as it was";
+    }
+}
+
+TEST(StoreOpen, AFileOutOfReachIsToldFromADamagedOne)
+{
+    fake_system_guard fakes;
+    test_folder tmp;
+    std::string path = tmp.path("sound.lbf");
+    ASSERT_TRUE(write_bytes(path, small_store().bytes()));
+    const struct {
+        const char* name;
+        std::string path;
+        void (*fault)();
+        bool writable;
+        int result;
+        open_failure why;
+    } cases[] = {
+        {"sound", path, [] {}, true, 1, open_failure::none},
+        {"missing", tmp.path("missing.lbf"), [] {}, true, 0, open_failure::unreachable},
+        {"refusing writers", path, [] { refuse_write_opens(true); }, true, 0, open_failure::unreachable},
+        {"refusing writers, opened to read", path, [] { refuse_write_opens(true); }, false, 1, open_failure::none},
+        {"no mapping", path, [] { fail_mappings_after(0); }, true, 0, open_failure::unreachable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault();
+        store_state s{};
+        open_failure why = open_failure::bad_layout;
+        EXPECT_EQ(open_at(s, c.path, c.writable, &why), c.result);
+        EXPECT_EQ(why, c.why);
+        close_store(&s);
+        fake_reset();
     }
 }
 

@@ -156,11 +156,11 @@ inline std::vector<uint8_t> from_dump(const std::string& dump, size_t size)
 
 inline bool is_closed(const store_state& s) { return s.map.view == nullptr && s.file == nullptr; }
 
-inline int open_at(store_state& s, const std::string& path, bool writable = true)
+inline int open_at(store_state& s, const std::string& path, bool writable = true, open_failure* why = nullptr)
 {
     text_copy(s.path, path.c_str());
     s.writable = writable;
-    return open_store(&s);
+    return open_store(&s, why);
 }
 
 // Writes the file and opens it writable; the store is closed again when the test ends.

@@ -1,4 +1,4 @@
-// The About box: its pages, its mail, web and folder actions, its keys, one box at a time, and the system description.
+// The About box and help: its pages, its mail, web and folder actions, its keys, one box at a time, the system description and the read-me.
 #include "dialogs/os_description.h"
 #include "resource_ids.h"
 #include "text/text.h"
@@ -248,4 +248,24 @@ TEST_F(about_test, ASecondAboutCommandWhileOpenDoesNothing)
     }});
     EXPECT_EQ(run.dialogs, 1);
     EXPECT_FALSE(run.left_open);
+}
+
+TEST_F(about_test, TheReadMeOpensOnlyWhenItsWholePathFits)
+{
+    // "ReadMe.htm" is 10 characters, and a path holds 599.
+    const struct {
+        size_t folder_length;
+        bool opened;
+    } cases[] = {{20, true}, {589, true}, {590, false}, {599, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder_length);
+        std::string folder = "C:\\" + std::string(c.folder_length - 4, 'f') + "\\";
+        text_copy(program_folder, folder.c_str());
+        shell_opened.clear();
+        open_read_me();
+        std::vector<std::string> expected;
+        if (c.opened)
+            expected.push_back(folder + "ReadMe.htm");
+        EXPECT_EQ(shell_opened, expected);
+    }
 }

@@ -158,6 +158,43 @@ std::string tooltip_text(HWND tooltip_window, HWND control)
     return narrow;
 }
 
+namespace {
+bool is_tooltip_window(HWND window)
+{
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpiA(name, TOOLTIPS_CLASSA) == 0;
+}
+
+struct tool_search {
+    HWND control;
+    HWND found;
+};
+
+BOOL CALLBACK find_tool_holder(HWND window, LPARAM search)
+{
+    auto* s = reinterpret_cast<tool_search*>(search);
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = s->control;
+    tool.uId = reinterpret_cast<UINT_PTR>(s->control);
+    if (is_tooltip_window(window) && SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND tooltip_window_of(HWND control)
+{
+    tool_search search = {control, nullptr};
+    if (control)
+        EnumThreadWindows(GetWindowThreadProcessId(control, nullptr), find_tool_holder,
+                          reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 LOGFONTA font_of(HWND control)
 {
     LOGFONTA font = {};

@@ -38,5 +38,9 @@ void pick_entry(HWND dialog, int id, int index);
 // A registered tool must name the control's window and be subclassing it.
 std::string tooltip_text(HWND tooltip_window, HWND control);
 
+// The tooltip window on the control's own thread that holds a tool for it, nullptr when there is
+// none: a tooltip window sees the mouse over its tools only on its own thread.
+HWND tooltip_window_of(HWND control);
+
 // The font a control draws its text in.
 LOGFONTA font_of(HWND control);

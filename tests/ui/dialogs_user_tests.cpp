@@ -481,7 +481,8 @@ TEST_F(user_details_test, ResultsShowTheLogAndEitherKeyStartsANewSession)
         view.on_results = [&] {
             run = run_modal([this] { run_results_dialog(&app); }, {[&](HWND d) {
                                 shown = text_of(d, IDC_RESULTS_TEXT);
-                                tip = tooltip_text(app.tooltip_window, GetDlgItem(d, IDC_RESULTS_TEXT));
+                                HWND box = GetDlgItem(d, IDC_RESULTS_TEXT);
+                                tip = tooltip_text(tooltip_window_of(box), box);
                                 char caption[64] = "";
                                 GetWindowTextA(d, caption, sizeof caption);
                                 title = caption;
@@ -504,15 +505,14 @@ TEST_F(user_details_test, ResultsShowTheLogAndEitherKeyStartsANewSession)
     }
 }
 
-TEST_F(user_details_test, ResultsOnTheWorkerThreadNeverWaitLongForTheInterfaceThread)
+TEST_F(user_details_test, ResultsOnTheWorkerThreadShowTheirTipAndNeverWaitForTheInterfaceThread)
 {
     struct {
         const char* interface_thread;
         bool pumping;
-        const char* tip;
     } cases[] = {
-        {"handling its messages", true, "Notes about this user"},
-        {"waiting for the worker, as a hand-over does", false, nullptr},
+        {"handling its messages", true},
+        {"waiting for the worker, as a hand-over does", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interface_thread);
@@ -520,14 +520,31 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadNeverWaitLongForTheInterfaceTh
         show_ready();
         quiz.session_answered = 10;
         std::string tip;
+        HWND tip_window = nullptr;
+        bool shown = false;
         modal_run run;
         view.on_results = [&] {
-            run = run_modal([this] { run_results_dialog(&app); }, {[&](HWND d) {
-                                // Asking the tooltip window needs the interface thread's answer.
-                                if (c.pumping)
-                                    tip = tooltip_text(app.tooltip_window, GetDlgItem(d, IDC_RESULTS_TEXT));
-                                click(d, IDOK);
-                            }});
+            // The mouse comes to rest on the log; a tip waits for that half a second by default.
+            std::vector<dialog_step> steps = {[&](HWND d) {
+                // In a corner and above everything: the program runs under test in other processes
+                // at the same time, centred on the same screen, and the mouse must rest on the log.
+                SetWindowPos(d, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
+                HWND box = GetDlgItem(d, IDC_RESULTS_TEXT);
+                tip_window = tooltip_window_of(box);
+                tip = tooltip_text(tip_window, box);
+                RECT r;
+                GetWindowRect(box, &r);
+                SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                PostMessageA(box, WM_MOUSEMOVE, 0, MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2));
+            }};
+            for (int tick = 0; tick < 150; tick++)
+                steps.push_back([&](HWND d) {
+                    if (!shown && IsWindowVisible(tooltip_window_of(GetDlgItem(d, IDC_RESULTS_TEXT)))) {
+                        shown = true;
+                        click(d, IDOK);
+                    }
+                });
+            run = run_modal([this] { run_results_dialog(&app); }, steps);
         };
         std::atomic<bool> done = false;
         auto started = std::chrono::steady_clock::now();
@@ -557,9 +574,9 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadNeverWaitLongForTheInterfaceTh
         EXPECT_EQ(run.dialogs, 1);
         EXPECT_FALSE(run.left_open);
         EXPECT_LT(seconds, 5.0);
-        if (c.tip) {
-            EXPECT_EQ(tip, c.tip);
-        }
+        EXPECT_EQ(tip, "Notes about this user");
+        EXPECT_TRUE(shown) << "the tip shows";
+        EXPECT_FALSE(IsWindow(tip_window)) << "its tooltip window goes with the dialog";
         EXPECT_STREQ(quiz.problem_text, "Ready?");
     }
 }

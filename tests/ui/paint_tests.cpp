@@ -20,7 +20,9 @@ struct rendered_view {
     HGDIOBJ kept;
     uint32_t* pixels = nullptr;
 
-    rendered_view()
+    rendered_view() : rendered_view([](HDC dc) { draw_view(dc, width, height); }) {}
+
+    template <typename Draw> explicit rendered_view(Draw draw)
     {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -33,7 +35,7 @@ struct rendered_view {
         bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         pixels = static_cast<uint32_t*>(bits);
         kept = SelectObject(dc, bitmap);
-        draw_view(dc, width, height);
+        draw(dc);
         GdiFlush();
     }
     ~rendered_view()
@@ -110,4 +112,33 @@ TEST_F(ShellTest, AResizeBuildsANewBitmapOfTheNewSize)
     GetClientRect(main, &client);
     EXPECT_EQ(info.bmWidth, client.right);
     EXPECT_EQ(info.bmHeight, client.bottom);
+}
+
+TEST_F(ShellTest, ALearnersNameIsDrawnExactlyAsStored)
+{
+    // What DrawText shows for the name taken as it is, in the value font on the panel colour.
+    static constexpr RECT name_box = {68, 420, 162, 440};
+    for (const char* name : {"Tom & Ann", "&Kip", "A&&B"}) {
+        SCOPED_TRACE(name);
+        text_copy(quiz.current_user_name, name);
+        rendered_view view;
+        rendered_view as_stored([name](HDC dc) {
+            RECT box = name_box;
+            HBRUSH brush = CreateSolidBrush(panel);
+            FillRect(dc, &box, brush);
+            DeleteObject(brush);
+            HFONT font = CreateFontA(20, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+            HGDIOBJ kept_font = SelectObject(dc, font);
+            SetBkColor(dc, panel);
+            SetTextColor(dc, black);
+            DrawTextA(dc, name, -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, kept_font);
+            DeleteObject(font);
+        });
+        int differing = 0;
+        for (int y = name_box.top; y < name_box.bottom; y++)
+            for (int x = name_box.left; x < name_box.right; x++)
+                differing += view.at(x, y) != as_stored.at(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }

@@ -89,9 +89,12 @@ TEST_F(prompt_test, EveryAnswerClearsTheRequest)
         SCOPED_TRACE(c.how);
         set_request(11);
         prompt_result = 0;
-        modal_run run = run_modal([] { ask_prompt(nullptr, 0); }, {c.answer});
+        uint32_t answer = 99;
+        modal_run run = run_modal([&] { answer = ask_prompt(nullptr, 0); }, {c.answer});
+        EXPECT_EQ(answer, c.result);
         if (c.result == 0) {
-            // Not an answer: the prompt stays until the driver ends it, which counts as "No".
+            // Not an answer: the prompt stays until the driver ends it, which gives no answer
+            // and counts as "No".
             EXPECT_TRUE(run.left_open);
             EXPECT_EQ(prompt_result, 2u);
         } else {
@@ -102,14 +105,15 @@ TEST_F(prompt_test, EveryAnswerClearsTheRequest)
     }
 }
 
-TEST_F(prompt_test, APromptThatCannotBeShownCountsAsTheSecondAnswer)
+TEST_F(prompt_test, APromptThatCannotBeShownGivesNoAnswerAndCountsAsTheSecond)
 {
-    // An owner that no longer exists: the dialog cannot be created.
+    // An owner that no longer exists: the dialog cannot be created. No answer, so the welcome
+    // opens no read-me; prompt_result still says "No" to whoever reads it.
     HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     set_request(11);
     prompt_result = 1; // what the previous prompt answered
-    modal_run run = run_modal([&] { EXPECT_EQ(ask_prompt(gone, 0), 2u); }, {});
+    modal_run run = run_modal([&] { EXPECT_EQ(ask_prompt(gone, 0), 0u); }, {});
     EXPECT_EQ(run.dialogs, 0);
     EXPECT_EQ(prompt_result, 2u);
     expect_request_cleared();

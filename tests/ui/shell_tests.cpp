@@ -1,13 +1,16 @@
-// The main window in this process: clicks, keys, commands, exit, menu, window states and the size limit.
+// The main window in this process: clicks, keys, commands, exit, menu, window states, the Results dialog above it and the size limit.
 #include "ui/shell_fixture.h"
 
+#include "dialogs/user_dialog.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -271,6 +274,37 @@ TEST_F(ShellTest, TheMenuHoldsItsItemsWithTheRightChecks)
     }
 }
 
+TEST_F(ShellTest, NamesWithAmpersandsShowInTheMenuAsStored)
+{
+    // What a menu shows for an item's text: "&&" shows one "&", a single "&" only marks the
+    // letter after it.
+    auto shown = [](const std::string& item) {
+        std::string text;
+        for (size_t i = 0; i < item.size(); i++)
+            if (item[i] != '&')
+                text += item[i];
+            else if (i + 1 < item.size() && item[i + 1] == '&')
+                text += item[++i];
+        return text;
+    };
+    for (const std::string& name : {std::string("Tom & Ann"), std::string("&Kip&"), std::string(63, '&')}) {
+        SCOPED_TRACE(name);
+        std::memset(user_table.scratch_text, 0, sizeof user_table.scratch_text);
+        text_copy(user_table.scratch_text, name.c_str());
+        ASSERT_GE(write_field(&user_table, 0, field_user_name), 0);
+        SendMessageA(main, WM_COMMAND, command_first_user, 0);
+        HMENU menu = build_popup_menu();
+        char text[300] = "";
+        GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(shown(text), "Edit " + name);
+        GetMenuStringA(GetSubMenu(menu, 3), 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(shown(text), name);
+        DestroyMenu(menu);
+        read_field(&user_table, 0, field_user_name);
+        EXPECT_EQ(user_table.scratch_text, name) << "the stored name is left as it is";
+    }
+}
+
 TEST_F(ShellTest, TranslucencyAndTopmostShowInTheWindowStyles)
 {
     for (int round = 0; round < 2; round++) {
@@ -286,6 +320,34 @@ TEST_F(ShellTest, TranslucencyAndTopmostShowInTheWindowStyles)
         EXPECT_EQ(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
         EXPECT_EQ(settings.translucent, 0u);
         EXPECT_EQ(settings.always_on_top, 0u);
+    }
+}
+
+TEST_F(ShellTest, ResultsStandAboveTheMainWindowAlsoWhenItIsOnTop)
+{
+    for (uint32_t on_top : {0u, 1u}) {
+        SCOPED_TRACE(on_top);
+        if (settings.always_on_top != on_top)
+            SendMessageA(main, WM_COMMAND, command_on_top, 0);
+        ASSERT_EQ((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on_top == 1);
+        std::atomic<bool> done = false;
+        std::thread worker([&] {
+            run_results_dialog(shell.app);
+            done = true;
+        });
+        HWND results = nullptr;
+        EXPECT_TRUE(pump_until([&] { return (results = find_dialog("Results")) != nullptr; }));
+        if (results) {
+            EXPECT_EQ((GetWindowLongA(results, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on_top == 1);
+            EXPECT_EQ(GetWindow(results, GW_OWNER), nullptr);
+            bool above = false;
+            for (HWND below = GetWindow(results, GW_HWNDNEXT); below && !above; below = GetWindow(below, GW_HWNDNEXT))
+                above = below == main;
+            EXPECT_TRUE(above) << "the Results dialog stands above the main window";
+            PostMessageA(results, WM_COMMAND, IDOK, 0);
+        }
+        EXPECT_TRUE(pump_until([&] { return done.load(); }));
+        worker.join();
     }
 }
 

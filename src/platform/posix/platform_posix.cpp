@@ -237,6 +237,12 @@ bool file_exists(const char* path)
     return f != nullptr;
 }
 
+bool path_exists(const char* path)
+{
+    struct stat st;
+    return ::stat(host_path(path).c_str(), &st) == 0;
+}
+
 bool map_file(file f, bool writable, mapping* m)
 {
     *m = mapping();

@@ -120,6 +120,8 @@ bool file_exists(const char* path)
     return f != nullptr;
 }
 
+bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
 bool map_file(file f, bool writable, mapping* m)
 {
     *m = mapping();

@@ -13,6 +13,10 @@ void fail_writes_after(int n);
 // The next n file mappings succeed and every later one fails.
 void fail_mappings_after(int n);
 
+// Opening a file for writing fails (or works again), as it does for a file with the read-only
+// attribute or one that another program keeps locked; opening it for reading still works.
+void refuse_write_opens(bool refusing);
+
 // The cryptographic source fails (or works again).
 void fake_crypto_failing(bool failing);
 

@@ -3,6 +3,7 @@
 
 #include "platform/posix/posix_calls.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -32,6 +33,15 @@ void* counted_map(void* address, size_t length, int protection, int flags, int f
     if (mappings_left > 0)
         mappings_left--;
     return real_sys_calls.map_view(address, length, protection, flags, fd, offset);
+}
+
+int read_only_open(const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        errno = EACCES;
+        return -1;
+    }
+    return real_sys_calls.open_file(path, flags, mode);
 }
 
 bool failing_random(void*, size_t) { return false; }
@@ -68,6 +78,11 @@ void fail_mappings_after(int n)
 {
     mappings_left = n;
     sys_calls.map_view = counted_map;
+}
+
+void refuse_write_opens(bool refusing)
+{
+    sys_calls.open_file = refusing ? read_only_open : real_sys_calls.open_file;
 }
 
 void fake_crypto_failing(bool failing) { sys_calls.random_bytes = failing ? failing_random : real_sys_calls.random_bytes; }

@@ -34,6 +34,16 @@ HANDLE WINAPI counted_mapping(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD
     return real_sys_calls.create_file_mapping(file, security, protect, high, low, name);
 }
 
+HANDLE WINAPI read_only_create(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                               DWORD creation, DWORD flags, HANDLE model)
+{
+    if (access & GENERIC_WRITE) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return real_sys_calls.create_file(path, access, share, security, creation, flags, model);
+}
+
 BOOL WINAPI failing_acquire(HCRYPTPROV*, LPCSTR, LPCSTR, DWORD, DWORD) { return FALSE; }
 
 DWORD WINAPI faked_module_path(HMODULE, LPSTR buffer, DWORD cap)
@@ -71,6 +81,11 @@ void fail_mappings_after(int n)
 {
     mappings_left = n;
     sys_calls.create_file_mapping = counted_mapping;
+}
+
+void refuse_write_opens(bool refusing)
+{
+    sys_calls.create_file = refusing ? read_only_create : real_sys_calls.create_file;
 }
 
 void fake_crypto_failing(bool failing)
