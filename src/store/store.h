@@ -50,6 +50,8 @@ int finish_definition(store_state* s);
 
 // Opens and maps the store at path (writable as set); checks the magic, the version and that
 // the field table and all slots lie inside the file. 1 when open and valid, 0 with nothing open.
+// A writable open lets other openers only read the file meanwhile; a read-only open lets them
+// read and write it, so a store can be read while another program holds it open for writing.
 int open_store(store_state* s);
 void close_store(store_state* s);
 
