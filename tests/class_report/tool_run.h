@@ -1,0 +1,28 @@
+// Runs the built SumtrailReport (Windows or host) as a separate process and collects what it says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program under test, as given on the test program's command line.
+extern std::string tool_program;
+
+struct tool_result {
+    int exit_code = -1;
+    std::string out; // standard output
+    std::string err; // standard error
+    std::vector<std::string> err_lines() const;
+};
+
+// Runs the program with these arguments in folder (empty: the current folder), waiting up to a
+// minute for it to end.
+tool_result run_tool(const std::vector<std::string>& args, const std::string& folder = "",
+                     const std::string& program = tool_program);
+
+// A path as this system's programs take it: the test folders give the Windows form, which the
+// host's programs take with slashes.
+std::string native(const std::string& path);
+
+// The program file as the tests' operating system names it (a Unix path becomes a Z: path
+// under Wine).
+std::string program_path(const std::string& given);

@@ -1,0 +1,106 @@
+// Runs SumtrailReport.exe as a child process, its standard handles going to temporary files.
+#include "class_report/tool_run.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// Quotes one argument the way the C runtime's command-line reader takes it apart again.
+std::string quoted(const std::string& arg)
+{
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+std::string temporary_file()
+{
+    char folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "srp", 0, name);
+    return name;
+}
+
+HANDLE inheritable(const std::string& path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string slurp(const std::string& path)
+{
+    std::string text;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(f);
+    return text;
+}
+
+} // namespace
+
+std::string native(const std::string& path) { return path; }
+
+std::string program_path(const std::string& given)
+{
+    std::string out = given;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    if (!out.empty() && out[0] == '\\')
+        out = "Z:" + out;
+    return out;
+}
+
+tool_result run_tool(const std::vector<std::string>& args, const std::string& folder, const std::string& program)
+{
+    tool_result result;
+    std::string out_file = temporary_file(), err_file = temporary_file();
+    std::string command = quoted(program);
+    for (const std::string& a : args)
+        command += " " + quoted(a);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    si.hStdOutput = inheritable(out_file, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = inheritable(err_file, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+        if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(pi.hProcess, &code);
+            result.exit_code = static_cast<int>(code);
+        } else {
+            TerminateProcess(pi.hProcess, 99);
+        }
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+        CloseHandle(h);
+    result.out = slurp(out_file);
+    result.err = slurp(err_file);
+    DeleteFileA(out_file.c_str());
+    DeleteFileA(err_file.c_str());
+    return result;
+}
