@@ -124,12 +124,24 @@ void read_sources(const std::vector<std::string>& inputs, class_data* data)
     label_sources(data->sources);
 }
 
-// By name, as Sumtrail lists its learners; learners of the same name keep the order of their files.
+// By name, as Sumtrail lists its learners; learners of the same name keep the order of their
+// files. Sumtrail keeps each file in that order already, so each file's run is only checked and
+// the runs are merged: the locale's comparison, slow on some systems, is asked about once per
+// learner instead of a full sort's many times.
 void sort_learners(std::vector<learner>& learners)
 {
-    std::stable_sort(learners.begin(), learners.end(), [](const learner& a, const learner& b) {
+    auto before = [](const learner& a, const learner& b) {
         return plat::compare_text(a.name.c_str(), b.name.c_str()) == 1;
-    });
+    };
+    auto merged_end = learners.begin();
+    while (merged_end != learners.end()) {
+        size_t source = merged_end->source;
+        auto run_end = std::find_if(merged_end, learners.end(), [source](const learner& l) { return l.source != source; });
+        if (!std::is_sorted(merged_end, run_end, before))
+            std::stable_sort(merged_end, run_end, before);
+        std::inplace_merge(learners.begin(), merged_end, run_end, before);
+        merged_end = run_end;
+    }
 }
 
 bool write_output(const std::string& path, const std::string& text)

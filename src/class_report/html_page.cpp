@@ -5,6 +5,8 @@
 #include "quiz/modes.h"
 #include "report/levels.h"
 
+#include <charconv>
+
 namespace {
 
 // Printed in black on the shading, the page reads the same without colour: every cell says its
@@ -16,11 +18,12 @@ body{font:10pt/1.35 "Segoe UI",Arial,"Liberation Sans",sans-serif;color:var(--in
 h1{font-size:18pt;margin:0}h2{font-size:13pt;margin:1.4em 0 .5em;border-bottom:2px solid var(--ink)}
 h3{font-size:11pt;margin:0 0 .2em}
 header.top{display:flex;gap:1em;align-items:center}header.top p{margin:.2em 0 0;color:var(--soft)}
+header.top p.warn,tr.bad td{color:#8a1c10}
 table{border-collapse:collapse;width:100%}
 th,td{border:1px solid var(--line);padding:.2em .35em;vertical-align:top;text-align:left}
 th{background:#eef0f4;font-weight:600}
 td.n,th.n{text-align:right}
-table.files td:last-child{width:9em}tr.bad td{color:#8a1c10}
+table.files td:last-child{width:14em}
 table.class{font-size:9pt}table.class td.op{text-align:right;white-space:nowrap}
 table.class td.op small{display:block;color:var(--soft)}
 table.class a{color:inherit}
@@ -50,6 +53,14 @@ constexpr char logo[] =
     R"(<path d="M26 31h12" stroke="#ffe11e" stroke-width="3"/><circle cx="32" cy="26" r="1.8" fill="#ffe11e"/>)"
     R"(<circle cx="32" cy="36" r="1.8" fill="#ffe11e"/></svg>)";
 
+// The frame of the level meter, drawn once and used by every learner: seven boxes, one per
+// level, over the filled part.
+constexpr char meter_frame[] =
+    R"(<svg width="0" height="0" style="position:absolute" aria-hidden="true"><defs><g id="meter">)"
+    R"(<path d="M19 0h2v14h-2zM40 0h2v14h-2zM61 0h2v14h-2zM82 0h2v14h-2zM103 0h2v14h-2zM124 0h2v14h-2z" fill="#fff"/>)"
+    R"(<path d="M.5 1.5h18v11h-18zM21.5 1.5h18v11h-18zM42.5 1.5h18v11h-18zM63.5 1.5h18v11h-18zM84.5 1.5h18v11h-18z)"
+    R"(M105.5 1.5h18v11h-18zM126.5 1.5h18v11h-18z" fill="none" stroke="#5b6475"/></g></defs></svg>)";
+
 // The shading of a score: below 50%, 50 to 69, 70 to 84, and the full points from 85%.
 const char* shade(uint32_t percent)
 {
@@ -60,6 +71,13 @@ const char* shade(uint32_t percent)
     return percent >= 50 ? "s1" : "s0";
 }
 
+void counted(std::string& out, size_t n, const char* one, const char* more)
+{
+    append_decimal(out, n);
+    out += ' ';
+    out += n == 1 ? one : more;
+}
+
 void open_page(std::string& out, const class_data& data)
 {
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -68,19 +86,31 @@ void open_page(std::string& out, const class_data& data)
     append_html(out, data.made_at);
     out += "</title>\n";
     out += style;
-    out += "</head>\n<body>\n<header class=\"top\">";
+    out += "</head>\n<body>\n";
+    out += meter_frame;
+    out += "\n<header class=\"top\">";
     out += logo;
     out += "<div><h1>Sumtrail class report</h1><p>Made ";
     append_html(out, data.made_at);
+    out += " from ";
+    size_t unused = 0;
+    for (const source_file& s : data.sources)
+        unused += !s.problem.empty();
+    counted(out, data.sources.size() - unused, "file", "files");
     out += " &middot; ";
-    append_decimal(out, data.learners.size());
-    out += data.learners.size() == 1 ? " learner" : " learners";
-    out += "</p></div></header>\n";
+    counted(out, data.learners.size(), "learner", "learners");
+    out += "</p>";
+    if (unused) {
+        out += "<p class=\"warn\">";
+        counted(out, unused, "file", "files");
+        out += " could not be used: see <a href=\"#files\">Files</a>.</p>";
+    }
+    out += "</div></header>\n";
 }
 
 void files_section(std::string& out, const class_data& data)
 {
-    out += "<section class=\"files\"><h2>Files</h2>\n<table class=\"files\">"
+    out += "<section class=\"files\" id=\"files\"><h2>Files</h2>\n<table class=\"files\">"
            "<thead><tr><th>Source</th><th>File</th><th>Learners</th></tr></thead><tbody>\n";
     for (const source_file& s : data.sources) {
         out += s.problem.empty() ? "<tr><td>" : "<tr class=\"bad\"><td>";
@@ -147,46 +177,51 @@ void class_section(std::string& out, const class_data& data)
     out += "</tbody></table></section>\n";
 }
 
-// Seven boxes, one per level: those below the learner's level full, the level itself filled as
-// far as the grade has come.
+// The boxes of the levels below the learner's full, and the learner's own level filled as far as
+// the grade has come.
 void level_meter(std::string& out, uint32_t points)
 {
-    uint32_t level = level_number(points);
     uint32_t measure = grade_measure(points);
-    out += "<svg width=\"146\" height=\"14\" viewBox=\"0 0 146 14\" role=\"img\" aria-label=\"";
+    uint32_t filled = level_number(points) * 21 + (measure >= 100 ? 19 : measure * 19 / 100);
+    out += "<svg width=\"146\" height=\"14\" role=\"img\" aria-label=\"";
     out += level_of(points).text;
-    out += "\">";
-    for (uint32_t n = 0; n < 7; n++) {
-        std::string x = std::to_string(n * 21);
-        out += "<rect x=\"" + x + "\" y=\"1\" width=\"19\" height=\"12\" fill=\"#fff\" stroke=\"#5b6475\"/>";
-        uint32_t fill = n < level ? 19 : n == level ? (measure >= 100 ? 19 : measure * 19 / 100) : 0;
-        if (fill)
-            out += "<rect x=\"" + x + "\" y=\"1\" width=\"" + std::to_string(fill) +
-                   "\" height=\"12\" fill=\"#2f7d32\"/>";
-    }
-    out += "</svg>";
+    out += "\"><rect x=\"1\" y=\"1\" height=\"12\" fill=\"#2f7d32\" width=\"";
+    append_decimal(out, filled);
+    out += "\"/><use href=\"#meter\"/></svg>";
 }
 
+char* put_number(char* at, char* end, uint32_t n) { return std::to_chars(at, end, n).ptr; }
+
+char* put_text(char* at, const char* text)
+{
+    while (*text)
+        *at++ = *text++;
+    return at;
+}
+
+// One box of the grid: the range, correct / answered (percent), and the points or "Not enough data".
 void grid_cell(std::string& out, uint32_t k, uint32_t i, const range_score& s)
 {
-    out += s.enough_data ? "<td class=\"" : "<td class=\"nd";
-    if (s.enough_data)
-        out += shade(s.percent);
-    out += "\"><i>";
-    out += range_of(k, i).label;
-    out += "</i>";
-    append_decimal(out, s.correct);
-    out += " / ";
-    append_decimal(out, s.answered);
-    out += " (";
-    append_decimal(out, s.percent);
-    out += "%)<br>";
+    char cell[160];
+    char* end = cell + sizeof cell;
+    char* at = put_text(cell, "<td class=\"");
+    at = put_text(at, s.enough_data ? shade(s.percent) : "nd");
+    at = put_text(at, "\"><i>");
+    at = put_text(at, range_of(k, i).label);
+    at = put_text(at, "</i>");
+    at = put_number(at, end, s.correct);
+    at = put_text(at, " / ");
+    at = put_number(at, end, s.answered);
+    at = put_text(at, " (");
+    at = put_number(at, end, s.percent);
+    at = put_text(at, "%)<br>");
     if (s.enough_data) {
-        append_decimal(out, s.points);
-        out += " points</td>";
+        at = put_number(at, end, s.points);
+        at = put_text(at, " points</td>");
     } else {
-        out += "Not enough data</td>";
+        at = put_text(at, "Not enough data</td>");
     }
+    out.append(cell, at);
 }
 
 void learner_section(std::string& out, const class_data& data, const learner& l, size_t index)
@@ -239,14 +274,14 @@ void close_page(std::string& out)
 std::string html_page(const class_data& data)
 {
     std::string out;
-    out.reserve(8192 + data.learners.size() * 4096);
+    out.reserve(8192 + data.learners.size() * 3072);
     open_page(out, data);
-    files_section(out, data);
     class_section(out, data);
     out += "<section class=\"learners\"><h2>Learners</h2>\n";
     for (size_t i = 0; i < data.learners.size(); i++)
         learner_section(out, data, data.learners[i], i);
     out += "</section>\n";
+    files_section(out, data);
     close_page(out);
     return out;
 }

@@ -115,6 +115,7 @@ std::string read_learners_file(const std::string& path, size_t source, std::vect
     table->writable = false;
     if (!open_store(table.get()))
         return "cannot be read: it changed while it was read, or it could not be mapped into memory";
+    out.reserve(out.size() + table->live_count);
     for (uint32_t r = 0; r < table->slot_count; r++)
         if (is_live(table.get(), static_cast<int32_t>(r)))
             read_learner(table.get(), static_cast<int32_t>(r), source, out);

@@ -23,6 +23,9 @@ tool_result run_tool(const std::vector<std::string>& args, const std::string& fo
 // host's programs take with slashes.
 std::string native(const std::string& path);
 
+// The label the report gives a file in a test folder: the folder's own name and the file's.
+std::string source_label(const class test_folder& folder, const std::string& name);
+
 // The program file as the tests' operating system names it (a Unix path becomes a Z: path
 // under Wine).
 std::string program_path(const std::string& given);

@@ -1,6 +1,8 @@
 // What running the program under test looks the same for on every system.
 #include "class_report/tool_run.h"
 
+#include "support/common/test_files.h"
+
 #include <sstream>
 
 std::string tool_program;
@@ -15,4 +17,12 @@ std::vector<std::string> tool_result::err_lines() const
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string source_label(const test_folder& folder, const std::string& name)
+{
+    std::string dir = native(folder.dir());
+    char separator = dir.back();
+    dir.pop_back();
+    return dir.substr(dir.find_last_of(separator) + 1) + separator + name;
 }
