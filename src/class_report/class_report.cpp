@@ -147,9 +147,7 @@ void sort_learners(std::vector<learner>& learners)
 bool write_output(const std::string& path, const std::string& text)
 {
     plat::file f = plat::open_file(path.c_str(), plat::access_write, plat::share_none, plat::create_always);
-    if (!f)
-        return false;
-    bool ok = true;
+    bool ok = f != nullptr;
     for (size_t done = 0; ok && done < text.size();) {
         uint32_t chunk = static_cast<uint32_t>(std::min<size_t>(text.size() - done, 1u << 24));
         ok = plat::write_file(f, text.data() + done, chunk);

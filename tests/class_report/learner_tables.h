@@ -22,6 +22,12 @@ inline void put_word_at(std::vector<uint8_t>& b, size_t at, uint32_t v)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+inline uint32_t word_in(const std::vector<uint8_t>& b, size_t at)
+{
+    return at + 4 > b.size() ? 0xFFFFFFFFu
+                             : b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
 constexpr uint32_t table_record_area = 1924;
 constexpr uint32_t table_record_size = 600;
 

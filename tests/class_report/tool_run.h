@@ -26,6 +26,29 @@ std::string native(const std::string& path);
 // The label the report gives a file in a test folder: the folder's own name and the file's.
 std::string source_label(const class test_folder& folder, const std::string& name);
 
+// Copies the program under test into folder, as a user copies it beside a learners' file.
+bool copy_program(const std::string& folder);
+
+// The copy's path.
+std::string program_in(const std::string& folder);
+
+// The names of the files in folder, sorted.
+std::vector<std::string> file_names(const std::string& folder);
+
+// While it lives, the user's Documents folder is the given one (on Windows; the host writes
+// into the current folder instead, so there it does nothing).
+class documents_redirect {
+public:
+    explicit documents_redirect(const std::string& folder);
+    ~documents_redirect();
+    documents_redirect(const documents_redirect&) = delete;
+    documents_redirect& operator=(const documents_redirect&) = delete;
+
+private:
+    std::string previous_;
+    bool had_previous_ = false;
+};
+
 // The program file as the tests' operating system names it (a Unix path becomes a Z: path
 // under Wine).
 std::string program_path(const std::string& given);

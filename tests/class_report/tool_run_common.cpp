@@ -3,6 +3,8 @@
 
 #include "support/common/test_files.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 std::string tool_program;
@@ -25,4 +27,14 @@ std::string source_label(const test_folder& folder, const std::string& name)
     char separator = dir.back();
     dir.pop_back();
     return dir.substr(dir.find_last_of(separator) + 1) + separator + name;
+}
+
+std::vector<std::string> file_names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(native(folder), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -73,3 +74,15 @@ tool_result run_tool(const std::vector<std::string>& args, const std::string& fo
     std::remove(err_file.c_str());
     return result;
 }
+
+std::string program_in(const std::string& folder) { return native(folder) + "SumtrailReport"; }
+
+bool copy_program(const std::string& folder)
+{
+    std::error_code error;
+    return std::filesystem::copy_file(tool_program, program_in(folder), error);
+}
+
+documents_redirect::documents_redirect(const std::string&) {}
+
+documents_redirect::~documents_redirect() {}

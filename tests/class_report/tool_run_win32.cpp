@@ -104,3 +104,42 @@ tool_result run_tool(const std::vector<std::string>& args, const std::string& fo
     DeleteFileA(err_file.c_str());
     return result;
 }
+
+std::string program_in(const std::string& folder) { return folder + "SumtrailReport.exe"; }
+
+bool copy_program(const std::string& folder) { return CopyFileA(tool_program.c_str(), program_in(folder).c_str(), FALSE) != 0; }
+
+namespace {
+constexpr char shell_folders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+}
+
+documents_redirect::documents_redirect(const std::string& folder)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, shell_folders, 0, nullptr, 0, KEY_READ | KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    char value[MAX_PATH * 2] = "";
+    DWORD size = sizeof value - 1, type = 0;
+    had_previous_ = RegQueryValueExA(key, "Personal", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                    ERROR_SUCCESS;
+    if (had_previous_)
+        previous_.assign(value, size && value[size - 1] == 0 ? size - 1 : size);
+    std::string without_separator = folder.substr(0, folder.size() - 1);
+    RegSetValueExA(key, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(without_separator.c_str()),
+                   static_cast<DWORD>(without_separator.size() + 1));
+    RegCloseKey(key);
+}
+
+documents_redirect::~documents_redirect()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, shell_folders, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    if (had_previous_)
+        RegSetValueExA(key, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(previous_.c_str()),
+                       static_cast<DWORD>(previous_.size() + 1));
+    else
+        RegDeleteValueA(key, "Personal");
+    RegCloseKey(key);
+}
