@@ -254,6 +254,6 @@ int run_class_report(const std::vector<std::string>& args)
         code = make_report(options);
     }
     if (code != exit_report_written || options.help)
-        report_system::show_kept_lines();
+        report_system::show_kept_lines(code != exit_report_written);
     return code;
 }

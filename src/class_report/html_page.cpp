@@ -129,12 +129,21 @@ void files_section(std::string& out, const class_data& data)
     out += "</tbody></table></section>\n";
 }
 
+// A learner's name; a learner without one still gets something to read and to click.
+void append_name(std::string& out, const learner& l)
+{
+    if (l.name_utf8.empty())
+        out += "<span class=\"none\">(no name)</span>";
+    else
+        append_html(out, l.name_utf8);
+}
+
 void class_row(std::string& out, const class_data& data, const learner& l, size_t index)
 {
     out += "<tr><td><a href=\"#l";
     append_decimal(out, index);
     out += "\">";
-    append_html(out, l.name_utf8);
+    append_name(out, l);
     out += "</a></td><td>";
     append_html(out, data.sources[l.source].label);
     out += "</td><td class=\"n\">";
@@ -172,6 +181,8 @@ void class_section(std::string& out, const class_data& data)
         out += "</th>";
     }
     out += "</tr></thead><tbody>\n";
+    if (data.learners.empty())
+        out += "<tr><td colspan=\"11\" class=\"none\">These files hold no learners.</td></tr>\n";
     for (size_t i = 0; i < data.learners.size(); i++)
         class_row(out, data, data.learners[i], i);
     out += "</tbody></table></section>\n";
@@ -229,7 +240,7 @@ void learner_section(std::string& out, const class_data& data, const learner& l,
     out += "<article id=\"l";
     append_decimal(out, index);
     out += "\"><h3>";
-    append_html(out, l.name_utf8);
+    append_name(out, l);
     out += " <span class=\"src\">";
     append_html(out, data.sources[l.source].label);
     out += "</span></h3><p class=\"sum\"><b>";

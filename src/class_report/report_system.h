@@ -18,8 +18,9 @@ local_time now();
 void print_line(const std::string& line);
 void problem_line(const std::string& line);
 
-// Shows the kept lines in a message box when there was nowhere to write them; otherwise nothing.
-void show_kept_lines();
+// Shows the kept lines in a message box when there was nowhere to write them (as a warning when
+// they tell of a problem); otherwise nothing.
+void show_kept_lines(bool problem);
 
 // The folder a report goes to when no file is named for it, ending with a separator: the user's
 // Documents folder on Windows, the current folder on the host. False when there is none.

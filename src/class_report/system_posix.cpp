@@ -43,7 +43,7 @@ void problem_line(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void show_kept_lines() {}
+void show_kept_lines(bool) {}
 
 bool default_output_folder(std::string* folder)
 {

@@ -114,14 +114,14 @@ void problem_line(const std::string& line)
     write_line(channel.err, line);
 }
 
-void show_kept_lines()
+void show_kept_lines(bool problem)
 {
     if (channel.kept.empty())
         return;
     std::string text;
     for (const std::string& line : channel.kept)
         text += line + "\r\n";
-    MessageBoxA(nullptr, text.c_str(), title, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    MessageBoxA(nullptr, text.c_str(), title, MB_OK | (problem ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_SETFOREGROUND);
     channel.kept.clear();
 }
 

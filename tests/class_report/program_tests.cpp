@@ -391,7 +391,54 @@ TEST_F(Program, ThePageIsSelfContained)
     EXPECT_NE(page.find(source_label(folder, "SUTR.lbf")), std::string::npos) << "the file";
 }
 
+TEST_F(Program, ALearnerWithoutANameAndAFileWithoutLearners)
+{
+    std::string empty_table = folder.path("empty class.lbf");
+    ASSERT_TRUE(write_bytes(empty_table, learners_file_bytes({}, 10)));
+    tool_result run = report({empty_table});
+    EXPECT_EQ(run.exit_code, 0) << "a file without learners is read all the same";
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_NE(text_of(html).find("These files hold no learners."), std::string::npos);
+    EXPECT_TRUE(rows_of(learners_csv).empty());
+
+    std::string table = folder.path("SUTR.lbf");
+    ASSERT_TRUE(write_bytes(table, learners_file_bytes({named(""), named("Ann")})));
+    ASSERT_EQ(report({table}).exit_code, 0);
+    std::string page = text_of(html);
+    EXPECT_EQ(count_of(page, "<span class=\"none\">(no name)</span>"), 2u) << "in the class table and its section";
+    std::vector<csv_row> rows = rows_of(learners_csv);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "");
+}
+
 #ifdef _WIN32
+// The page opens with whatever Windows opens web pages with; here a stand-in that notes what it was given.
+TEST_F(Program, ThePageOpensInTheDefaultBrowser)
+{
+    std::string table = write_class("SUTR.lbf", {"Ann"});
+    std::string noted = folder.path("opened.txt");
+    {
+        page_opener_redirect opener("cmd.exe /c echo %1> \"" + noted + "\"");
+        tool_result run = run_tool({"--html", html, table});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        for (int waited = 0; waited < 200 && read_bytes(noted).empty(); waited++)
+            plat::sleep_ms(50);
+        plat::sleep_ms(200);
+    }
+    std::string opened = text_of(noted);
+    while (!opened.empty() && (opened.back() == '\n' || opened.back() == '\r' || opened.back() == ' '))
+        opened.pop_back();
+    EXPECT_EQ(opened, html);
+
+    ASSERT_TRUE(plat::delete_file(noted.c_str()));
+    {
+        page_opener_redirect opener("cmd.exe /c echo %1> \"" + noted + "\"");
+        EXPECT_EQ(run_tool({"--html", html, "--no-open", table}).exit_code, 0);
+        plat::sleep_ms(1000);
+    }
+    EXPECT_TRUE(read_bytes(noted).empty()) << "--no-open opens nothing";
+}
+
 // Its icon, manifest and version record travel inside the program file, as Sumtrail's do.
 TEST(ProgramFile, CarriesItsIconManifestAndVersionRecord)
 {

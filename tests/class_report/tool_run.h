@@ -49,6 +49,21 @@ private:
     bool had_previous_ = false;
 };
 
+#ifdef _WIN32
+// While it lives, web pages (.htm) open with the given command instead of the browser.
+class page_opener_redirect {
+public:
+    explicit page_opener_redirect(const std::string& command);
+    ~page_opener_redirect();
+    page_opener_redirect(const page_opener_redirect&) = delete;
+    page_opener_redirect& operator=(const page_opener_redirect&) = delete;
+
+private:
+    std::string previous_;
+    bool had_previous_ = false;
+};
+#endif
+
 // The program file as the tests' operating system names it (a Unix path becomes a Z: path
 // under Wine).
 std::string program_path(const std::string& given);

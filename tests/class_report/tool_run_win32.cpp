@@ -143,3 +143,48 @@ documents_redirect::~documents_redirect()
         RegDeleteValueA(key, "Personal");
     RegCloseKey(key);
 }
+
+namespace {
+constexpr char page_class[] = "SumtrailReportTests.Page";
+
+bool read_default(HKEY root, const char* key_name, std::string* value)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, key_name, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    char text[1024] = "";
+    DWORD size = sizeof text - 1, type = 0;
+    bool ok = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (ok)
+        value->assign(text, size && text[size - 1] == 0 ? size - 1 : size);
+    return ok;
+}
+
+void write_default(HKEY root, const std::string& key_name, const std::string& value)
+{
+    HKEY key;
+    if (RegCreateKeyExA(root, key_name.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+} // namespace
+
+page_opener_redirect::page_opener_redirect(const std::string& command)
+{
+    had_previous_ = read_default(HKEY_CLASSES_ROOT, ".htm", &previous_);
+    write_default(HKEY_CLASSES_ROOT, std::string(page_class) + "\\shell\\open\\command", command);
+    write_default(HKEY_CLASSES_ROOT, ".htm", page_class);
+}
+
+page_opener_redirect::~page_opener_redirect()
+{
+    if (had_previous_)
+        write_default(HKEY_CLASSES_ROOT, ".htm", previous_);
+    else
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, ".htm");
+    for (const char* sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell", ""})
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, (std::string(page_class) + sub).c_str());
+}
