@@ -11,7 +11,6 @@
 #include "settings/data_folder.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -126,8 +125,8 @@ void read_sources(const std::vector<std::string>& inputs, class_data* data)
 
 // By name, as Sumtrail lists its learners; learners of the same name keep the order of their
 // files. Sumtrail keeps each file in that order already, so each file's run is only checked and
-// the runs are merged: the locale's comparison, slow on some systems, is asked about once per
-// learner instead of a full sort's many times.
+// the runs are merged: the locale's comparison, slow under Wine, is then asked a few times per
+// learner instead of a full sort's many.
 void sort_learners(std::vector<learner>& learners)
 {
     auto before = [](const learner& a, const learner& b) {
@@ -208,8 +207,7 @@ int make_report(const report_options& options)
     return exit_report_written;
 }
 
-} // namespace
-
+// The help text, one line per element.
 std::vector<std::string> help_lines()
 {
     std::vector<std::string> lines = {
@@ -238,6 +236,8 @@ std::vector<std::string> help_lines()
     lines.push_back("3 the report could not be written.");
     return lines;
 }
+
+} // namespace
 
 int run_class_report(const std::vector<std::string>& args)
 {

@@ -11,6 +11,3 @@ constexpr int exit_not_written = 3;
 
 // Runs the class report with the arguments after the program's name; returns the exit code.
 int run_class_report(const std::vector<std::string>& args);
-
-// The help text, one line per element.
-std::vector<std::string> help_lines();
