@@ -1,7 +1,9 @@
-; The Windows installer: Sumtrail.exe and ReadMe.htm in Program Files\Sumtrail with the "DefSet.txt" marker,
-; so that every Windows user's settings and learners live in their own application-data folder.
+; The Windows installer: Sumtrail.exe, the class report SumtrailReport.exe and ReadMe.htm in Program Files\Sumtrail
+; with the "DefSet.txt" marker, so that every Windows user's settings and learners live in their own
+; application-data folder.
 ;
-; Built by the `dist` target, which passes (as -D definitions): VERSION, PROGRAM_EXE, README, ICON, OUTFILE.
+; Built by the `dist` target, which passes (as -D definitions): VERSION, PROGRAM_EXE, REPORT_EXE, README, ICON,
+; OUTFILE.
 ; Silent use: Sumtrail-VERSION-setup.exe /S [/D=FOLDER]; Uninstall.exe /S.
 ; The uninstaller removes what the installer put down and nothing else: the learners' data in each user's
 ; %APPDATA%\Vantor\Sumtrail, and any file a user placed in the program folder, stay.
@@ -42,7 +44,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
-!define MUI_FINISHPAGE_TEXT "Sumtrail is installed. Start it from the Start menu.$\r$\n$\r$\nEvery Windows user keeps their own learners and settings, in their application-data folder under Vantor\Sumtrail."
+!define MUI_FINISHPAGE_TEXT "Sumtrail is installed. Start it from the Start menu.$\r$\n$\r$\nEvery Windows user keeps their own learners and settings, in their application-data folder under Vantor\Sumtrail.$\r$\n$\r$\nFor teachers and parents: Sumtrail Class Report, also in the Start menu, puts every learner on one page."
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -76,6 +78,7 @@ Section "Sumtrail" main
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "/oname=Sumtrail.exe" "${PROGRAM_EXE}"
+  File "/oname=SumtrailReport.exe" "${REPORT_EXE}"
   File "/oname=ReadMe.htm" "${README}"
 
   ; The marker's presence is what counts; its text is only for a curious reader.
@@ -86,6 +89,7 @@ Section "Sumtrail" main
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Sumtrail.lnk" "$INSTDIR\Sumtrail.exe" "" "$INSTDIR\Sumtrail.exe" 0 SW_SHOWNORMAL "" "${PRODUCT} ${VERSION} - Math Tutor"
+  CreateShortCut "$SMPROGRAMS\Sumtrail Class Report.lnk" "$INSTDIR\SumtrailReport.exe" "" "$INSTDIR\SumtrailReport.exe" 0 SW_SHOWNORMAL "" "Every learner's progress on one page"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -108,10 +112,12 @@ Section "Uninstall"
   ; Only the installer's own files, by name: settings or learners kept beside the program (a copy
   ; on a removable drive keeps them there) are never touched, and then the folder stays too.
   Delete "$INSTDIR\Sumtrail.exe"
+  Delete "$INSTDIR\SumtrailReport.exe"
   Delete "$INSTDIR\ReadMe.htm"
   Delete "$INSTDIR\DefSet.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Sumtrail.lnk"
+  Delete "$SMPROGRAMS\Sumtrail Class Report.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -2,7 +2,8 @@
 //
 // Icon 500: small plus, minus, times and division signs in many colours, scattered on black.
 // Icon 502: a yellow hourglass between crossing green diagonals, in a green square frame, on black.
-// Usage: draw_icons OUTPUT_FOLDER   (writes icon500.ico and icon502.ico)
+// Icon 510, the class report's: a white page of coloured bars, like a small chart, on black.
+// Usage: draw_icons OUTPUT_FOLDER   (writes icon500.ico, icon502.ico and icon510.ico)
 
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +148,31 @@ canvas draw_hourglass(int size)
     return cv;
 }
 
+canvas draw_report(int size)
+{
+    canvas cv(size);
+    int left = size * 3 / 16, top = size / 16, width = size * 10 / 16, height = size * 14 / 16;
+    cv.fill(left, top, width, height, white);
+    // The top right corner folded over.
+    int fold = size / 5;
+    for (int j = 0; j < fold; j++)
+        for (int i = 0; i < fold; i++) {
+            int x = left + width - fold + i, y = top + j;
+            cv.put(x, y, i > j ? black : colour{170, 170, 170});
+        }
+    int thick = size >= 32 ? size / 16 : 1;
+    int inset = size / 8;
+    int room = width - 2 * inset + size / 16;
+    cv.fill(left + inset, top + height * 3 / 16, room / 2, thick, blue);
+    const struct {
+        int at, length;
+        colour c;
+    } bars[] = {{6, 9, green}, {9, 6, orange}, {12, 3, red}};
+    for (const auto& b : bars)
+        cv.fill(left + inset, top + height * b.at / 16, room * b.length / 9, thick + (size >= 32 ? 1 : 0), b.c);
+    return cv;
+}
+
 void put16(std::vector<uint8_t>& out, uint32_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
@@ -265,7 +291,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string folder = argv[1];
-    if (!write_icon(folder + "/icon500.ico", draw_signs) || !write_icon(folder + "/icon502.ico", draw_hourglass)) {
+    if (!write_icon(folder + "/icon500.ico", draw_signs) || !write_icon(folder + "/icon502.ico", draw_hourglass) ||
+        !write_icon(folder + "/icon510.ico", draw_report)) {
         std::fprintf(stderr, "draw_icons: cannot write into %s\n", argv[1]);
         return 1;
     }

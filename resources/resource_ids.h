@@ -3,6 +3,7 @@
 
 #define IDI_PROGRAM 500
 #define IDI_HOURGLASS 502
+#define IDI_CLASS_REPORT 510 // SumtrailReport.exe's only icon
 
 #define IDD_OPTIONS 1021
 #define IDD_USER_DETAILS 1022

@@ -17,13 +17,32 @@ namespace plat {
 using file = void*;
 
 enum access : uint32_t { access_read = 1, access_write = 2, access_read_write = 3 };
-enum share : uint32_t { share_none = 0, share_read = 1 };
+enum share : uint32_t { share_none = 0, share_read = 1, share_read_write = 3 };
 enum creation : uint32_t { open_existing = 0, create_always = 1 };
 
 // Opens path. open_existing fails when there is no such file; create_always creates the file
-// or empties an existing one. share_none keeps every other opener out while this one is open
-// (on Windows; the POSIX implementation does not enforce sharing). Returns nullptr on failure.
+// or empties an existing one. The share mode says what others may do while this opener holds
+// the file: share_none keeps every other opener out; share_read lets others open it for reading
+// only; share_read_write lets them read and write, which is what a reader passes to look at a
+// file that another program holds open for writing (on Windows that open fails otherwise, and
+// it fails anyway when the holder shares less). The POSIX implementation does not enforce
+// sharing. Returns nullptr on failure.
 file open_file(const char* path, uint32_t access, uint32_t share, uint32_t creation);
+
+// Why a file cannot be opened.
+enum open_failure : uint32_t {
+    open_ok = 0,      // it can be opened
+    open_missing,     // no such file, or its folder does not exist
+    open_folder,      // the path names a folder
+    open_in_use,      // another opener's share mode, or a lock, keeps this one out
+    open_denied,      // the user may not open it
+    open_other,       // anything else
+};
+
+// Tries to open the existing file at path as open_file would with this access and share mode,
+// closes it again at once, and says why it could not be opened (open_ok when it could). Meant for
+// telling a person why a file was passed over; nothing is kept open.
+uint32_t why_not_opened(const char* path, uint32_t access, uint32_t share);
 
 // Reads up to n bytes at the file position. *done (when given) receives the count read, which
 // is smaller than n only at the end of the file. False when the read itself fails.

@@ -40,11 +40,19 @@ const char* grade_of(uint32_t g)
     return grades[i].text;
 }
 
-void level_grade_text(char* buffer, size_t cap, uint32_t points)
+uint32_t level_number(uint32_t points) { return static_cast<uint32_t>(&level_of(points) - levels); }
+
+uint32_t grade_measure(uint32_t points)
 {
     const level_row& level = level_of(points);
-    auto g = static_cast<uint32_t>(uint64_t{points - level.start} * 100 / level.span);
-    text_copy(buffer, cap, level.text);
+    return static_cast<uint32_t>(uint64_t{points - level.start} * 100 / level.span);
+}
+
+const char* grade_text(uint32_t points) { return grade_of(grade_measure(points)); }
+
+void level_grade_text(char* buffer, size_t cap, uint32_t points)
+{
+    text_copy(buffer, cap, level_of(points).text);
     text_append(buffer, cap, ", ");
-    text_append(buffer, cap, grade_of(g));
+    text_append(buffer, cap, grade_text(points));
 }

@@ -117,6 +117,10 @@ void take_layout(store_state* s, const store_layout& layout)
 
 uint32_t open_access(const store_state* s) { return s->writable ? plat::access_read_write : plat::access_read; }
 
+// A writer lets others only read. A reader lets others read and write, so that it can look at a
+// table that a running program holds open for writing, and never stands in that program's way.
+uint32_t open_sharing(const store_state* s) { return s->writable ? plat::share_read : plat::share_read_write; }
+
 // Closes whatever is open but keeps the caller's choice of access for the next open.
 void close_keeping_access(store_state* s)
 {
@@ -131,7 +135,7 @@ plat::file open_afresh(store_state* s)
     close_keeping_access(s);
     s->map = plat::mapping();
     s->file = nullptr;
-    return plat::open_file(s->path, open_access(s), plat::share_read, plat::open_existing);
+    return plat::open_file(s->path, open_access(s), open_sharing(s), plat::open_existing);
 }
 
 bool plain_open(const store_state* s) { return s->file != nullptr && s->map.view == nullptr; }

@@ -56,7 +56,9 @@ enum class open_failure : uint32_t { none, unreachable, bad_layout };
 
 // Opens and maps the store at path (writable as set); checks the magic, the version and that
 // the field table and all slots lie inside the file. 1 when open and valid, 0 with nothing open;
-// why (when given) then says which kind of failure it was.
+// why (when given) then says which kind of failure it was. A writable open lets other openers
+// only read the file meanwhile; a read-only open lets them read and write it, so a store can be
+// read while another program holds it open for writing.
 int open_store(store_state* s, open_failure* why = nullptr);
 void close_store(store_state* s);
 

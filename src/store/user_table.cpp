@@ -11,10 +11,6 @@ const char* const sample_user_names[5] = {"Kip", "Tova", "Brin", "Ferris", "Nell
 
 namespace {
 
-constexpr uint32_t type_name = 12;  // text, 64 bytes
-constexpr uint32_t type_notes = 13; // text, 300 bytes
-constexpr uint32_t type_word = 2;   // numeric, 4 bytes
-
 // Equal texts, ASCII letters compared without regard to case.
 bool same_name(const char* a, const char* b)
 {
@@ -63,9 +59,9 @@ int create_user_table(store_state* s)
     s->field_count = user_field_count;
     if (!create_store(s))
         return 0;
-    bool defined = define_field(s, field_user_name, type_name) && define_field(s, field_user_notes, type_notes);
+    bool defined = define_field(s, field_user_name, user_name_type) && define_field(s, field_user_notes, user_notes_type);
     for (uint32_t k = first_statistics_field; defined && k <= last_statistics_field; k++)
-        defined = define_field(s, k, type_word);
+        defined = define_field(s, k, statistics_type);
     defined = defined && finish_definition(s);
     close_store(s);
     if (!defined)

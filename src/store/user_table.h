@@ -12,6 +12,11 @@ constexpr uint32_t field_user_notes = 2; // text, 300 bytes
 constexpr uint32_t first_statistics_field = 3;
 constexpr uint32_t last_statistics_field = 60;
 
+// The type codes the table is made with: text of 64 and 300 bytes, and 4-byte numbers.
+constexpr uint32_t user_name_type = 12;
+constexpr uint32_t user_notes_type = 13;
+constexpr uint32_t statistics_type = 2;
+
 // The statistics word of operation o (0..5) and range r (0..6): low 16 bits answered, high 16
 // bits correct in time.
 constexpr uint32_t statistics_field(uint32_t o, uint32_t r) { return 3 + 9 * o + r; }

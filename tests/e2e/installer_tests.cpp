@@ -1,5 +1,6 @@
 // The installer end to end: a silent installation into a temporary Program Files, the installed program's first
-// run keeping its files in the application-data folder, and a silent removal that leaves the learners' data.
+// run keeping its files in the application-data folder, the installed class report reading them there, and a
+// silent removal that leaves the learners' data.
 #include "e2e/driver.h"
 #include "support/common/test_files.h"
 
@@ -17,7 +18,8 @@ std::string setup_exe;
 constexpr char uninstall_key[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sumtrail";
 constexpr char welcome_text[] = "Thanks for trying Sumtrail. We hope you like it.";
 const char* const data_files[] = {"dSumtrail.dat", "dSumtrail.dat Bak", "SUTR.lbf", "SUTR.lbf Bak", "SUTR.lbf Bad"};
-const char* const installed_files[] = {"Sumtrail.exe", "ReadMe.htm", "DefSet.txt", "Uninstall.exe"};
+const char* const installed_files[] = {"Sumtrail.exe", "SumtrailReport.exe", "ReadMe.htm", "DefSet.txt",
+                                       "Uninstall.exe"};
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -117,6 +119,7 @@ protected:
     std::string install_dir = program_files + "\\Sumtrail";
     std::string data = learners_folder();
     std::string shortcut = shell_folder(CSIDL_COMMON_PROGRAMS) + "\\Sumtrail.lnk";
+    std::string report_shortcut = shell_folder(CSIDL_COMMON_PROGRAMS) + "\\Sumtrail Class Report.lnk";
 
     void SetUp() override
     {
@@ -153,6 +156,7 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
     ASSERT_GT(program.size(), 2u);
     EXPECT_EQ(std::string(program.begin(), program.begin() + 2), "MZ");
     EXPECT_TRUE(exists(shortcut)) << shortcut;
+    EXPECT_TRUE(exists(report_shortcut)) << report_shortcut;
 
     EXPECT_EQ(uninstall_value("DisplayName"), "Sumtrail 1.9");
     EXPECT_EQ(uninstall_value("DisplayVersion"), "1.9");
@@ -187,6 +191,16 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
     for (const char* name : data_files)
         EXPECT_FALSE(exists(installed(name))) << name << " beside the installed program";
 
+    // The installed class report, started without files as the Start menu starts it, finds the same learners.
+    std::string csv = root.path("class.csv");
+    ASSERT_TRUE(run_and_wait("\"" + installed("SumtrailReport.exe") + "\" --no-open --csv \"" + csv + "\"", 60000, &code));
+    EXPECT_EQ(code, 0u);
+    std::vector<uint8_t> learners = read_bytes(root.path("class-learners.csv"));
+    std::string learners_text(learners.begin(), learners.end());
+    for (const char* name : {"\r\nBrin,", "\r\nFerris,", "\r\nKip,", "\r\nNell,", "\r\nTova,"})
+        EXPECT_NE(learners_text.find(name), std::string::npos) << name << " in " << learners_text;
+    EXPECT_EQ(read_bytes(data + "SUTR.lbf"), table) << "the report only reads";
+
     // Removal as Add or Remove Programs runs it, made silent.
     ASSERT_TRUE(run_and_wait(uninstall + " /S", 120000, &code)) << uninstall;
     EXPECT_EQ(code, 0u);
@@ -194,6 +208,7 @@ TEST_F(Installer, InstallsSilentlyRunsWithDataInAppDataAndUninstallsKeepingTheLe
         EXPECT_FALSE(exists(installed(name))) << name;
     EXPECT_FALSE(exists(install_dir)) << "the emptied program folder goes too";
     EXPECT_FALSE(exists(shortcut));
+    EXPECT_FALSE(exists(report_shortcut));
     EXPECT_FALSE(uninstall_key_present());
 
     EXPECT_EQ(read_bytes(data + "dSumtrail.dat"), settings) << "the learners' data stays";

@@ -73,6 +73,49 @@ TEST(PlatformFiles, CopyReplaceDeleteAndWriteTime)
     EXPECT_FALSE(plat::delete_file(a.c_str()));
 }
 
+TEST(PlatformFiles, AReaderSharingWritesGetsPastAWriterThatSharesReads)
+{
+    test_folder tmp;
+    std::string path = tmp.path("SUTR.lbf");
+    ASSERT_TRUE(write_text(path, "DATA1000"));
+    plat::file writer = plat::open_file(path.c_str(), plat::access_read_write, plat::share_read, plat::open_existing);
+    ASSERT_NE(writer, nullptr);
+    plat::file reader = plat::open_file(path.c_str(), plat::access_read, plat::share_read_write, plat::open_existing);
+    EXPECT_NE(reader, nullptr);
+    plat::close_file(reader);
+    EXPECT_EQ(plat::why_not_opened(path.c_str(), plat::access_read, plat::share_read_write), plat::open_ok);
+#ifdef _WIN32
+    // A reader that would keep writers out cannot open what a writer holds.
+    EXPECT_EQ(plat::open_file(path.c_str(), plat::access_read, plat::share_read, plat::open_existing), nullptr);
+    EXPECT_EQ(plat::why_not_opened(path.c_str(), plat::access_read, plat::share_read), plat::open_in_use);
+#endif
+    plat::close_file(writer);
+}
+
+TEST(PlatformFiles, WhyAFileCannotBeOpened)
+{
+    test_folder tmp;
+    std::string file = tmp.path("file.lbf"), folder = tmp.path("folder");
+    ASSERT_TRUE(write_text(file, "x"));
+    ASSERT_TRUE(plat::create_folder(folder.c_str()));
+    const struct {
+        std::string path;
+        uint32_t why;
+    } cases[] = {
+        {file, plat::open_ok},
+        {tmp.path("missing.lbf"), plat::open_missing},
+        {tmp.path("no folder\\missing.lbf"), plat::open_missing},
+        {folder, plat::open_folder},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::why_not_opened(c.path.c_str(), plat::access_read, plat::share_read_write), c.why) << c.path;
+#ifdef _WIN32
+    plat::file holder = plat::open_file(file.c_str(), plat::access_read_write, plat::share_none, plat::open_existing);
+    EXPECT_EQ(plat::why_not_opened(file.c_str(), plat::access_read, plat::share_read_write), plat::open_in_use);
+    plat::close_file(holder);
+#endif
+}
+
 TEST(PlatformMapping, WritableViewReachesTheFileAndEmptyFilesDoNotMap)
 {
     test_folder tmp;

@@ -118,6 +118,36 @@ TEST(Levels, LevelAndGradeOfATotal)
     }
 }
 
+// The figures the class report shows beside the dialog's: each operation's sums and where a total stands.
+TEST(Levels, OperationSumsAndWhereATotalStands)
+{
+    statistics_words words = {};
+    words[operation_add][0] = 10u << 16 | 11; // 90%: its one point
+    words[operation_add][1] = 5u << 16 | 5;   // not enough data: nothing, but its answers count
+    words[operation_squ][6] = 0xFFFFFFFF;     // the largest counts
+    learner_score score;
+    score_learner(words, &score);
+    EXPECT_EQ(score.operations[operation_add].answered, 16u);
+    EXPECT_EQ(score.operations[operation_add].correct, 15u);
+    EXPECT_EQ(score.operations[operation_add].percent, 93u);
+    EXPECT_EQ(score.operations[operation_add].points, 1u);
+    EXPECT_EQ(score.operations[operation_sub].answered, 0u);
+    EXPECT_EQ(score.operations[operation_sub].percent, 0u);
+    EXPECT_EQ(score.operations[operation_squ].answered, 65535u);
+    EXPECT_EQ(score.operations[operation_squ].percent, 100u);
+    EXPECT_EQ(score.total, 100u);
+    EXPECT_FALSE(score.ranges[operation_add][1].enough_data);
+    EXPECT_EQ(score.ranges[operation_add][1].percent, 100u);
+
+    const struct {
+        uint32_t points, level, measure;
+    } cases[] = {{0, 0, 0}, {9, 0, 90}, {10, 1, 0}, {130, 3, 30}, {197, 3, 97}, {799, 5, 99}, {800, 6, 0}, {1036, 6, 118}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(level_number(c.points), c.level) << c.points;
+        EXPECT_EQ(grade_measure(c.points), c.measure) << c.points;
+    }
+}
+
 TEST_F(report_test, SessionSummary)
 {
     struct {

@@ -114,6 +114,33 @@ file open_file(const char* path, uint32_t access, uint32_t, uint32_t creation)
     return file_of(fd);
 }
 
+uint32_t why_not_opened(const char* path, uint32_t access, uint32_t share)
+{
+    struct stat st;
+    if (::stat(host_path(path).c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? open_missing : errno == EACCES ? open_denied : open_other;
+    if (S_ISDIR(st.st_mode))
+        return open_folder;
+    file f = open_file(path, access, share, open_existing);
+    int error = errno;
+    if (f) {
+        close_file(f);
+        return open_ok;
+    }
+    switch (error) {
+    case ENOENT:
+        return open_missing;
+    case EACCES:
+    case EPERM:
+        return open_denied;
+    case EBUSY:
+    case ETXTBSY:
+        return open_in_use;
+    default:
+        return open_other;
+    }
+}
+
 bool read_file(file f, void* buffer, uint32_t n, uint32_t* done)
 {
     uint32_t total = 0;

@@ -28,10 +28,43 @@ file open_file(const char* path, uint32_t access, uint32_t share, uint32_t creat
         rights |= GENERIC_READ;
     if (access & access_write)
         rights |= GENERIC_WRITE;
-    DWORD sharing = share == share_read ? FILE_SHARE_READ : 0;
+    DWORD sharing = 0;
+    if (share & share_read)
+        sharing |= FILE_SHARE_READ;
+    if ((share & share_read_write) == share_read_write)
+        sharing |= FILE_SHARE_WRITE;
     DWORD how = creation == create_always ? CREATE_ALWAYS : OPEN_EXISTING;
     HANDLE h = sys_calls.create_file(path, rights, sharing, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
     return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+uint32_t why_not_opened(const char* path, uint32_t access, uint32_t share)
+{
+    // CreateFileA on a folder reports only "access denied", so a folder is recognised first.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return open_folder;
+    file f = open_file(path, access, share, open_existing);
+    DWORD error = GetLastError();
+    if (f) {
+        close_file(f);
+        return open_ok;
+    }
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+        return open_missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return open_in_use;
+    case ERROR_ACCESS_DENIED:
+        return open_denied;
+    default:
+        return open_other;
+    }
 }
 
 bool read_file(file f, void* buffer, uint32_t n, uint32_t* done)

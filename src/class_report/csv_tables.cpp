@@ -1,0 +1,87 @@
+// Writes the per-range and the per-learner CSV tables of a class report.
+#include "class_report/csv_tables.h"
+
+#include "class_report/code_page.h"
+#include "quiz/modes.h"
+#include "report/levels.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+
+// The learner and source fields with the comma after them, the same on all of a learner's lines.
+std::string learner_fields(const class_data& data, const learner& l)
+{
+    std::string fields;
+    append_csv(fields, l.name_utf8);
+    fields += ',';
+    append_csv(fields, data.sources[l.source].label);
+    fields += ',';
+    return fields;
+}
+
+char* put_number(char* at, char* end, uint32_t n) { return std::to_chars(at, end, n).ptr; }
+
+// The figures of one pair and the line's end, as "11,10,90,1" or "5,5,100,Not enough data".
+void append_figures(std::string& out, const range_score& s)
+{
+    char line[64];
+    char* end = line + sizeof line;
+    char* at = put_number(line, end, s.answered);
+    *at++ = ',';
+    at = put_number(at, end, s.correct);
+    *at++ = ',';
+    at = put_number(at, end, s.percent);
+    *at++ = ',';
+    out.append(line, at);
+    if (s.enough_data) {
+        at = put_number(line, end, s.points);
+        out.append(line, at);
+    } else {
+        out += "Not enough data";
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+std::string ranges_csv(const class_data& data)
+{
+    std::string pairs[operation_count][range_count];
+    for (uint32_t k = 0; k < operation_count; k++)
+        for (uint32_t i = 0; i < range_count; i++)
+            pairs[k][i] = std::string(operation_names[k]) + "," + range_of(k, i).label + ",";
+    std::string out = byte_order_mark;
+    out += "learner,source,operation,range,answered,correct in time,percent,points\r\n";
+    out.reserve(out.size() + data.learners.size() * operation_count * range_count * 56);
+    for (const learner& l : data.learners) {
+        std::string fields = learner_fields(data, l);
+        for (uint32_t k = 0; k < operation_count; k++)
+            for (uint32_t i = 0; i < range_count; i++) {
+                out += fields;
+                out += pairs[k][i];
+                append_figures(out, l.score.ranges[k][i]);
+            }
+    }
+    return out;
+}
+
+std::string learners_csv(const class_data& data)
+{
+    std::string out = byte_order_mark;
+    out += "learner,source,total points,level,grade,notes\r\n";
+    for (const learner& l : data.learners) {
+        out += learner_fields(data, l);
+        append_decimal(out, l.score.total);
+        out += ',';
+        out += level_of(l.score.total).text;
+        out += ',';
+        out += grade_text(l.score.total);
+        out += ',';
+        append_csv(out, l.notes_utf8);
+        out += "\r\n";
+    }
+    return out;
+}

@@ -1,0 +1,97 @@
+// Writes learners' files of made-up learners for pictures and timings: sample_tables FOLDER [LEARNERS]
+//
+// With no count it writes two class files, "Room 4/SUTR.lbf" and "Room 7/SUTR.lbf", of a few
+// learners each, some with notes and some just started; with a count it writes one SUTR.lbf of
+// that many learners with made-up names and figures.
+#include "class_report/learner_tables.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// The same figures on every run: a small linear congruential generator.
+uint32_t next_random(uint32_t* state)
+{
+    *state = *state * 1664525u + 1013904223u;
+    return *state >> 8;
+}
+
+// A learner who has practised the lower ranges of the first operations most, with a skill that
+// decides how often an answer is right.
+crafted_learner practised(const std::string& name, const std::string& notes, uint32_t skill, uint32_t effort,
+                          uint32_t seed)
+{
+    crafted_learner l{name, notes};
+    uint32_t state = seed;
+    for (uint32_t o = 0; o < 6; o++)
+        for (uint32_t r = 0; r < 7; r++) {
+            uint32_t weight = effort * (7 - r) * (6 - o) / 12;
+            uint32_t answered = weight == 0 ? 0 : next_random(&state) % (weight + 1);
+            int percent = static_cast<int>(skill) - static_cast<int>(r * 6) + static_cast<int>(next_random(&state) % 9) - 4;
+            percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+            l.words[o][r] = word_of(answered, answered * static_cast<uint32_t>(percent) / 100);
+        }
+    return l;
+}
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool write_classes(const std::string& folder)
+{
+    std::vector<crafted_learner> room4 = {
+        practised("Amira", "Knows her tables up to 10.\r\nNext: division with remainders.", 96, 40, 1),
+        practised("Ben", "", 80, 30, 2),
+        practised("Chlo\xe9", "Prefers squares; slow but careful.", 88, 25, 3),
+        practised("Dmitri", "", 60, 12, 4),
+        practised("Kip", "Started this week.", 90, 2, 5),
+    };
+    std::vector<crafted_learner> room7 = {
+        practised("Eli", "", 70, 35, 6),
+        practised("Fatima", "Ask about the <Mix> drills & the timer.", 99, 60, 7),
+        practised("Kip", "", 50, 20, 8),
+        practised("Zo\xeb", "", 92, 50, 9),
+    };
+    for (const char* room : {"/Room 4", "/Room 7"})
+        ::mkdir((folder + room).c_str(), 0755);
+    return write_file(folder + "/Room 4/SUTR.lbf", learners_file_bytes(room4, 4)) &&
+           write_file(folder + "/Room 7/SUTR.lbf", learners_file_bytes(room7, 3));
+}
+
+bool write_many(const std::string& folder, uint32_t count)
+{
+    std::vector<crafted_learner> learners;
+    learners.reserve(count);
+    uint32_t state = 12345;
+    for (uint32_t n = 0; n < count; n++) {
+        std::string name = "Learner " + std::to_string(100000 + n).substr(1);
+        learners.push_back(practised(name, n % 3 ? "" : "Notes, \"quoted\" & <marked>", 40 + next_random(&state) % 60,
+                                     5 + next_random(&state) % 60, n + 1));
+    }
+    return write_file(folder + "/SUTR.lbf", learners_file_bytes(learners, count / 10));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: sample_tables FOLDER [LEARNERS]\n");
+        return 2;
+    }
+    bool ok = argc > 2 ? write_many(argv[1], static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)))
+                       : write_classes(argv[1]);
+    if (!ok)
+        std::fprintf(stderr, "sample_tables: cannot write into %s\n", argv[1]);
+    return ok ? 0 : 1;
+}
