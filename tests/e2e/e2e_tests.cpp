@@ -116,6 +116,25 @@ TEST_F(ProgramRun, FirstRunWelcomesPlaysAndKeepsEverythingAtClose)
     EXPECT_EQ(read_bytes(folder.path("SUTR.lbf")), read_bytes(folder.path("SUTR.lbf Bak")));
 }
 
+// Every exit backs up the table the worker has just let go of: twenty starts, each answered
+// once, leave the backup equal to the table and every answer counted exactly once.
+TEST_F(ProgramRun, EveryExitLeavesTheBackupEqualToTheTable)
+{
+    for (uint32_t cycle = 1; cycle <= 20 && !HasFailure(); cycle++) {
+        SCOPED_TRACE(cycle);
+        {
+            program_run run;
+            HWND main = start(&run, cycle == 1);
+            ASSERT_NE(main, nullptr);
+            answer_wrongly(main);
+            close(main, &run);
+        }
+        std::vector<uint8_t> table = read_bytes(folder.path("SUTR.lbf"));
+        EXPECT_EQ(table, read_bytes(folder.path("SUTR.lbf Bak")));
+        EXPECT_EQ(add_word(table, 0), cycle) << "one answer a start, each counted once";
+    }
+}
+
 TEST_F(ProgramRun, TenAnswersEndTheRunWithTheResults)
 {
     program_run run;

@@ -494,3 +494,63 @@ TEST_F(ShellTest, TenProblemsPlayedEndInResultsThatMatchTheAnswers)
     read_field(&user_table, static_cast<int32_t>(settings.current_user), statistics_field(0, 0));
     EXPECT_EQ(user_table.scratch_number, (5u << 16) | 10u) << "ten answered, five correct in time";
 }
+
+namespace {
+// Types the right answer to the problem on screen, as keys from the main row.
+void type_right_answer(HWND window)
+{
+    for (char c : std::to_string(quiz.expected_answer))
+        post_key(window, static_cast<UINT>(c));
+}
+} // namespace
+
+TEST_F(ShellTest, AModeChosenRightAfterAVerdictStaysAtReady)
+{
+    settings.advance_mode = 1;
+    start_worker();
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    ASSERT_TRUE(pump_until([] { return quiz.quiz_state.load() == state_answering; }));
+    type_right_answer(main);
+    PostMessageA(main, WM_COMMAND, command_first_mode + 2, 0); // Mul, in the pause after the verdict
+    pump(1500);
+    EXPECT_STREQ(quiz.problem_text, "Ready?");
+    EXPECT_STREQ(quiz.answer_line, "Click screen to start");
+    EXPECT_EQ(quiz.quiz_state.load(), state_idle);
+    EXPECT_EQ(std::string(quiz.mode_label).substr(0, 4), "Mul ");
+}
+
+TEST_F(ShellTest, OptionsClosedMidRunLeaveTheRunWhole)
+{
+    settings.advance_mode = 1;
+    settings.auto_end = 1;
+    start_worker();
+    PostMessageA(main, WM_LBUTTONUP, 0, 0);
+    ASSERT_TRUE(pump_until([] { return quiz.quiz_state.load() == state_answering; }));
+    auto answer = [this](int i) {
+        std::string problem = quiz.problem_text;
+        type_right_answer(main);
+        return pump_until([&] {
+            return quiz.worker_request.load() == request_none && quiz.problem_text != problem;
+        }) || i == 9;
+    };
+    for (int i = 0; i < 5; i++)
+        ASSERT_TRUE(answer(i)) << i;
+    later(300, [] {
+        if (HWND options = find_dialog("Sumtrail Options"))
+            PostMessageA(options, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(main, WM_COMMAND, command_options, 0);
+    for (int i = 5; i < 10; i++)
+        ASSERT_TRUE(answer(i)) << i;
+    HWND results = nullptr;
+    char log[4096] = "";
+    ASSERT_TRUE(pump_until([&] {
+        results = find_dialog("Results");
+        return results && GetDlgItemTextA(results, 1025, log, sizeof log) > 0;
+    }));
+    PostMessageA(results, WM_COMMAND, IDOK, 0);
+    std::string text = log;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 10 + 1) << text;
+    EXPECT_NE(text.find("Session: 10 of 10 (100%)"), std::string::npos) << text;
+    EXPECT_TRUE(pump_until([] { return std::string(quiz.problem_text) == "Ready?"; }));
+}
