@@ -2,6 +2,7 @@
 #include "quiz/protocol.h"
 
 #include "quiz/quiz_state.h"
+#include "quiz/session.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
 
@@ -73,7 +74,8 @@ bool save_for_session_end(bool ending)
     save_settings(parked);
     // When the session ends the process ends now, and the worker stays parked.
     if (!ending && parked) {
-        reopen_user_table();
+        if (!reopen_user_table())
+            load_user_scores(); // the learner sees that answers are no longer kept
         release_worker();
     }
     return parked;

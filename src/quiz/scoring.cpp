@@ -5,6 +5,7 @@
 #include "quiz/modes.h"
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
+#include "quiz/session.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"
@@ -40,14 +41,15 @@ void log_answer(bool correct, bool slow)
     log_append(column);
 }
 
-void raise_user_word(bool correct_in_time)
+// False when the learner's word could not be raised in the table (it is not open).
+bool raise_user_word(bool correct_in_time)
 {
     auto user = static_cast<int32_t>(settings.current_user);
     uint32_t field = statistics_field(settings.operation, settings.range_index);
     if (read_field(&user_table, user, field) < 0)
-        return;
+        return false;
     user_table.scratch_number = raise_statistics(user_table.scratch_number, correct_in_time);
-    write_field(&user_table, user, field);
+    return write_field(&user_table, user, field) >= 0;
 }
 } // namespace
 
@@ -71,10 +73,15 @@ void record_answer(uint32_t correct)
     quiz.session_answered++;
     if (in_time)
         quiz.session_correct++;
-    uint32_t user_word = raise_statistics(quiz.user_correct << 16 | (quiz.user_answered & half_limit), in_time);
-    quiz.user_answered = user_word & half_limit;
-    quiz.user_correct = user_word >> 16;
-    raise_user_word(in_time);
+    // The learner's figures on screen rise only with the table: an answer that could not be
+    // stored is not shown as stored.
+    if (raise_user_word(in_time)) {
+        uint32_t user_word = raise_statistics(quiz.user_correct << 16 | (quiz.user_answered & half_limit), in_time);
+        quiz.user_answered = user_word & half_limit;
+        quiz.user_correct = user_word >> 16;
+    } else {
+        show_not_saved();
+    }
     if (quiz.session_log != nullptr && text_length(quiz.session_log) < session_log_limit)
         log_answer(correct == 1, slow);
     score_text(quiz.session_correct, quiz.session_answered, quiz.session_score_text);

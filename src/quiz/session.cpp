@@ -54,10 +54,13 @@ void reset_session()
 void load_user_scores()
 {
     auto user = static_cast<int32_t>(settings.current_user);
-    // Without a readable record the quiz runs on with no name and no figures.
+    // Without a readable record the quiz runs on with no name and no figures; without a table
+    // at all the learner is told that nothing is being kept.
     quiz.current_user_name[0] = 0;
     if (read_field(&user_table, user, field_user_name) >= 0)
         text_copy(quiz.current_user_name, user_table.scratch_text);
+    else if (user_table.map.view == nullptr)
+        show_not_saved();
     uint32_t word = 0;
     if (read_field(&user_table, user, statistics_field(settings.operation, settings.range_index)) >= 0)
         word = user_table.scratch_number;
@@ -67,6 +70,8 @@ void load_user_scores()
     // dialog asked for the learner's figures again.
     current_view().repaint();
 }
+
+void show_not_saved() { text_copy(quiz.current_user_name, not_saved_text); }
 
 void start_problem()
 {

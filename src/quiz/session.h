@@ -14,6 +14,11 @@ void reset_session();
 // and range. The run's counts and both score texts are left as they are.
 void load_user_scores();
 
+// Shown in place of the learner's name when the learners' file is not open (it could not be
+// mapped again after it grew): answers are judged and shown, but not kept.
+constexpr char not_saved_text[] = "Not saved";
+void show_not_saved();
+
 // Starts the next problem when none is being answered and the worker has no request (click
 // or Enter).
 void start_problem();

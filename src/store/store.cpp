@@ -250,6 +250,23 @@ uint32_t compact_records(store_state* s, int32_t* follow)
     return budget;
 }
 
+// After a restructure the store must be mapped again, or every later write would be lost. A
+// failure may pass (another program's brief look at the file, a moment short of address
+// space), so the open is tried a few times before the store is left closed.
+int reopen_writable(store_state* s)
+{
+    constexpr int attempts = 4;
+    constexpr uint32_t pause_ms = 100;
+    for (int i = 0; i < attempts; i++) {
+        if (i > 0)
+            plat::sleep_ms(pause_ms);
+        s->writable = true;
+        if (open_store(s))
+            return 1;
+    }
+    return 0;
+}
+
 int resize_records(store_state* s, int32_t* follow)
 {
     // A read-only store is never restructured behind its opener's back.
@@ -265,8 +282,7 @@ int resize_records(store_state* s, int32_t* follow)
             grow_file(s, used);
             close_store(s);
         }
-        s->writable = true;
-        return open_store(s);
+        return reopen_writable(s);
     }
     if (percent < 70 && s->slot_count > 50 && compact_records(s, follow) != 0) {
         close_store(s);
@@ -275,8 +291,7 @@ int resize_records(store_state* s, int32_t* follow)
             shrink_file(s);
             close_store(s);
         }
-        s->writable = true;
-        return open_store(s);
+        return reopen_writable(s);
     }
     return 1;
 }

@@ -153,3 +153,22 @@ TEST_F(scoring_test, AFullLogStopsLoggingButNotScoring)
     }
     EXPECT_EQ(word_of(0, statistics_field(0, 0)), 0x00020002u);
 }
+
+TEST_F(scoring_test, AnAnswerTheTableCannotKeepIsNotShownAsKept)
+{
+    open_users({"Kip"});
+    settings.current_user = 0;
+    show_ready();
+    close_store(&user_table); // it could not be mapped again after it grew
+    quiz.user_answered = 4;
+    quiz.user_correct = 3;
+    start_problem();
+    record_answer(1);
+    EXPECT_EQ(quiz.session_answered, 1u) << "the run still counts the answer given";
+    EXPECT_EQ(quiz.user_answered, 4u);
+    EXPECT_EQ(quiz.user_correct, 3u);
+    EXPECT_STREQ(quiz.user_score_text, "3 of 4 (75%)");
+    EXPECT_STREQ(quiz.current_user_name, "Not saved");
+    load_user_scores(); // as after a dialog: the name says so again
+    EXPECT_STREQ(quiz.current_user_name, "Not saved");
+}

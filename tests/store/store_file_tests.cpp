@@ -223,6 +223,15 @@ TEST(StoreResize, FaultsWhileRestructuring)
         EXPECT_EQ(get32(after, 1360), 10u);
     }
     {
+        SCOPED_TRACE("a mapping that fails once is tried again");
+        open_store_file store(f.bytes());
+        fail_mappings_after(0, 1);
+        EXPECT_GE(add_record(&store.s), 0);
+        fake_reset();
+        EXPECT_FALSE(is_closed(store.s));
+        EXPECT_EQ(store.s.slot_count, 20u);
+    }
+    {
         SCOPED_TRACE("a store that cannot be mapped again is left closed");
         open_store_file store(f.bytes());
         fail_mappings_after(0);

@@ -10,8 +10,9 @@ void fake_reset();
 // The next n file writes succeed and every later one fails (as on a full disk).
 void fail_writes_after(int n);
 
-// The next n file mappings succeed and every later one fails.
-void fail_mappings_after(int n);
+// The next n file mappings succeed, and then the next `failures` ones fail (every later one when
+// failures is -1); any after those succeed again.
+void fail_mappings_after(int n, int failures = -1);
 
 // Opening a file for writing fails (or works again), as it does for a file with the read-only
 // attribute or one that another program keeps locked; opening it for reading still works.

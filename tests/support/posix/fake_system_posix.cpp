@@ -12,6 +12,7 @@
 namespace {
 int writes_left = -1;
 int mappings_left = -1;
+int mapping_failures_left = -1; // failures still to come once mappings_left is 0 (-1: no end)
 std::string module_path_value, app_data_value;
 uint32_t drive_type_value = 3;
 
@@ -28,8 +29,11 @@ ssize_t counted_write(int fd, const void* buffer, size_t n)
 
 void* counted_map(void* address, size_t length, int protection, int flags, int fd, off_t offset)
 {
-    if (mappings_left == 0)
+    if (mappings_left == 0 && mapping_failures_left != 0) {
+        if (mapping_failures_left > 0)
+            mapping_failures_left--;
         return MAP_FAILED;
+    }
     if (mappings_left > 0)
         mappings_left--;
     return real_sys_calls.map_view(address, length, protection, flags, fd, offset);
@@ -65,7 +69,7 @@ uint32_t faked_drive_type(const char*) { return drive_type_value; }
 void fake_reset()
 {
     sys_calls = real_sys_calls;
-    writes_left = mappings_left = -1;
+    writes_left = mappings_left = mapping_failures_left = -1;
 }
 
 void fail_writes_after(int n)
@@ -74,9 +78,10 @@ void fail_writes_after(int n)
     sys_calls.write_file = counted_write;
 }
 
-void fail_mappings_after(int n)
+void fail_mappings_after(int n, int failures)
 {
     mappings_left = n;
+    mapping_failures_left = failures;
     sys_calls.map_view = counted_map;
 }
 

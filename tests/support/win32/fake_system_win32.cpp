@@ -8,6 +8,7 @@
 namespace {
 int writes_left = -1;
 int mappings_left = -1;
+int mapping_failures_left = -1; // failures still to come once mappings_left is 0 (-1: no end)
 std::string module_path_value, app_data_value;
 UINT drive_type_value = DRIVE_FIXED;
 
@@ -27,8 +28,11 @@ BOOL WINAPI counted_write(HANDLE file, LPCVOID buffer, DWORD n, LPDWORD done, LP
 HANDLE WINAPI counted_mapping(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect, DWORD high, DWORD low,
                               LPCSTR name)
 {
-    if (mappings_left == 0)
+    if (mappings_left == 0 && mapping_failures_left != 0) {
+        if (mapping_failures_left > 0)
+            mapping_failures_left--;
         return nullptr;
+    }
     if (mappings_left > 0)
         mappings_left--;
     return real_sys_calls.create_file_mapping(file, security, protect, high, low, name);
@@ -68,7 +72,7 @@ BOOL WINAPI faked_special_folder(HWND, LPSTR buffer, int, BOOL)
 void fake_reset()
 {
     sys_calls = real_sys_calls;
-    writes_left = mappings_left = -1;
+    writes_left = mappings_left = mapping_failures_left = -1;
 }
 
 void fail_writes_after(int n)
@@ -77,9 +81,10 @@ void fail_writes_after(int n)
     sys_calls.write_file = counted_write;
 }
 
-void fail_mappings_after(int n)
+void fail_mappings_after(int n, int failures)
 {
     mappings_left = n;
+    mapping_failures_left = failures;
     sys_calls.create_file_mapping = counted_mapping;
 }
 
