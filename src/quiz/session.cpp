@@ -84,7 +84,18 @@ void start_problem()
     quiz.quiz_state = state_answering;
 }
 
+namespace {
 // The worker reads the selection and the learner: it is held while they change.
+void choose(uint32_t settings_block::*field, uint32_t value)
+{
+    worker_claim hold;
+    if (!hold)
+        return;
+    settings.*field = value;
+    show_ready();
+}
+} // namespace
+
 void choose_user(uint32_t n)
 {
     worker_claim hold;
@@ -95,20 +106,6 @@ void choose_user(uint32_t n)
     show_ready();
 }
 
-void choose_range(uint32_t r)
-{
-    worker_claim hold;
-    if (!hold)
-        return;
-    settings.range_index = r;
-    show_ready();
-}
+void choose_range(uint32_t r) { choose(&settings_block::range_index, r); }
 
-void choose_operation(uint32_t o)
-{
-    worker_claim hold;
-    if (!hold)
-        return;
-    settings.operation = o;
-    show_ready();
-}
+void choose_operation(uint32_t o) { choose(&settings_block::operation, o); }
