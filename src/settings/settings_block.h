@@ -19,18 +19,21 @@ struct window_placement_words {
     uint32_t normal_bottom;
 };
 
+// The interface thread owns the block. The quiz worker reads the fields marked W (and writes
+// current_user at request 7); the interface thread changes those only with the worker claimed
+// or parked at a request (see quiz/protocol.h).
 struct settings_block {
     uint32_t confirm_quit;
     uint32_t always_on_top;
     uint32_t translucent;
     uint32_t window_alpha; // opacity 0..255
     uint32_t reserved_16;
-    uint32_t range_index;
-    uint32_t current_user;
-    uint32_t operation;
-    uint32_t advance_mode;
-    uint32_t auto_end;
-    uint32_t division_symbol;
+    uint32_t range_index;     // W
+    uint32_t current_user;    // W, and written by W at request 7
+    uint32_t operation;       // W
+    uint32_t advance_mode;    // W
+    uint32_t auto_end;        // W
+    uint32_t division_symbol; // W
     uint32_t reserved_44;
     window_placement_words window_placement;
     uint8_t reserved_92[908];

@@ -3,7 +3,9 @@
 
 #include "store/store.h"
 
-// The one user table of the program, open from start-up to exit.
+// The one user table of the program, open from start-up to exit. Both threads use it, one at a
+// time as the request protocol decides (quiz/protocol.h); the interface thread alone opens and
+// closes it.
 extern store_state user_table;
 
 constexpr uint32_t user_field_count = 60;
