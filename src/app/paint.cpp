@@ -5,6 +5,8 @@
 #include "quiz/quiz_text.h"
 #include "text/text.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr COLORREF panel_colour = 0x00B7D7D5; // red 213, green 215, blue 183
@@ -45,13 +47,7 @@ HFONT make_font(int height, int weight)
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
-// The worker changes the texts from its own thread; each is drawn from a copy taken at once.
-void draw_text(HDC dc, const char* text, RECT box, UINT format)
-{
-    char copy[300];
-    text_copy(copy, text);
-    DrawTextA(dc, copy, -1, &box, format);
-}
+void draw_text(HDC dc, const char* text, RECT box, UINT format) { DrawTextA(dc, text, -1, &box, format); }
 
 void draw_panels(HDC dc)
 {
@@ -63,28 +59,60 @@ void draw_panels(HDC dc)
     DeleteObject(brush);
 }
 
-} // namespace
+// Everything one frame shows: the texts as they are drawn, both times as their shown texts, and
+// the size. Two frames with equal pictures are equal pixel for pixel.
+struct view_picture {
+    char problem[300];
+    char answer[64];
+    char verdict[64];
+    char user_name[100];
+    char session_time[64];
+    char session_score[64];
+    char answer_time[64];
+    char user_score[64];
+    char mode[64];
+    int width, height;
 
-void draw_view(HDC dc, int width, int height)
+    bool operator==(const view_picture& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+
+// The worker changes the texts from its own thread; the picture is a copy taken at once, zero
+// behind every terminator so that pictures compare byte by byte.
+view_picture take_picture(int width, int height)
 {
-    RECT all = {0, 0, width, height};
+    view_picture p = {};
+    text_copy(p.problem, quiz.problem_text);
+    text_copy(p.answer, quiz.answer_line);
+    text_copy(p.verdict, quiz.verdict_text);
+    text_copy(p.user_name, quiz.current_user_name);
+    duration_text(quiz.session_time_ms, p.session_time);
+    text_copy(p.session_score, quiz.session_score_text);
+    duration_text(quiz.answer_time_ms, p.answer_time);
+    text_copy(p.user_score, quiz.user_score_text);
+    text_copy(p.mode, quiz.mode_label);
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
+void draw_picture(HDC dc, const view_picture& p)
+{
+    RECT all = {0, 0, p.width, p.height};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     draw_panels(dc);
     SetBkColor(dc, panel_colour);
     SetTextColor(dc, RGB(0, 0, 0));
 
-    char problem[300];
-    text_copy(problem, quiz.problem_text);
-    HFONT font = make_font(text_length(problem) <= 10 ? 140 : 100, 1000);
+    HFONT font = make_font(text_length(p.problem) <= 10 ? 140 : 100, 1000);
     HGDIOBJ first_font = SelectObject(dc, font);
-    draw_text(dc, problem, problem_box, centred);
+    draw_text(dc, p.problem, problem_box, centred);
 
     HFONT next = make_font(70, 700);
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    draw_text(dc, quiz.answer_line, answer_box, centred);
-    draw_text(dc, quiz.verdict_text, verdict_box, centred);
+    draw_text(dc, p.answer, answer_box, centred);
+    draw_text(dc, p.verdict, verdict_box, centred);
 
     next = make_font(20, 700);
     SelectObject(dc, next);
@@ -97,18 +125,51 @@ void draw_view(HDC dc, int width, int height)
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    char time[64];
-    draw_text(dc, quiz.current_user_name, user_name_box, left_aligned);
-    duration_text(quiz.session_time_ms, time);
-    draw_text(dc, time, session_time_box, left_aligned);
-    draw_text(dc, quiz.session_score_text, session_score_box, left_aligned);
-    duration_text(quiz.answer_time_ms, time);
-    draw_text(dc, time, answer_time_box, left_aligned);
-    draw_text(dc, quiz.user_score_text, user_score_box, left_aligned);
-    draw_text(dc, quiz.mode_label, mode_label_box, left_aligned);
+    draw_text(dc, p.user_name, user_name_box, left_aligned);
+    draw_text(dc, p.session_time, session_time_box, left_aligned);
+    draw_text(dc, p.session_score, session_score_box, left_aligned);
+    draw_text(dc, p.answer_time, answer_time_box, left_aligned);
+    draw_text(dc, p.user_score, user_score_box, left_aligned);
+    draw_text(dc, p.mode, mode_label_box, left_aligned);
 
     SelectObject(dc, first_font);
     DeleteObject(font);
+}
+
+// The picture on the window since the last paint, for repaint requests from either thread: the
+// worker asks on every pass, the interface thread after each key. Taken and compared under a
+// lock, as the two threads read and write it at once.
+SRWLOCK on_screen_lock = SRWLOCK_INIT;
+view_picture on_screen;
+bool on_screen_valid = false;
+
+void remember_on_screen(const view_picture& p)
+{
+    AcquireSRWLockExclusive(&on_screen_lock);
+    on_screen = p;
+    on_screen_valid = true;
+    ReleaseSRWLockExclusive(&on_screen_lock);
+}
+
+bool shows_already(const view_picture& p)
+{
+    AcquireSRWLockShared(&on_screen_lock);
+    bool same = on_screen_valid && on_screen == p;
+    ReleaseSRWLockShared(&on_screen_lock);
+    return same;
+}
+
+} // namespace
+
+void draw_view(HDC dc, int width, int height) { draw_picture(dc, take_picture(width, height)); }
+
+void request_repaint(HWND window)
+{
+    // An unchanged frame is not drawn again: idle, the view changes only when a shown text or
+    // time (in whole seconds) does, and drawing it twice a second kept the program awake.
+    view_picture now = take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height));
+    if (!shows_already(now))
+        InvalidateRect(window, nullptr, FALSE);
 }
 
 LRESULT paint_view(HWND window)
@@ -125,11 +186,13 @@ LRESULT paint_view(HWND window)
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ kept = SelectObject(memory, shell.view_bitmap);
     int width = static_cast<int>(shell.client_width), height = static_cast<int>(shell.client_height);
-    draw_view(memory, width, height);
+    view_picture picture = take_picture(width, height);
+    draw_picture(memory, picture);
     // The whole client area is copied every time, whatever part of it was invalid.
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, kept);
     DeleteDC(memory);
+    remember_on_screen(picture);
     EndPaint(window, &ps);
     return 0;
 }

@@ -11,7 +11,7 @@ struct win32_quiz_view final : quiz_view {
     void repaint() override
     {
         if (shell.main_window)
-            InvalidateRect(shell.main_window, nullptr, FALSE);
+            request_repaint(shell.main_window);
     }
     void post_close() override { PostMessageA(shell.main_window, WM_CLOSE, 0, 0); }
     void post_command(uint32_t id) override { PostMessageA(shell.main_window, WM_COMMAND, id, 0); }

@@ -111,3 +111,42 @@ TEST_F(ShellTest, AResizeBuildsANewBitmapOfTheNewSize)
     EXPECT_EQ(info.bmWidth, client.right);
     EXPECT_EQ(info.bmHeight, client.bottom);
 }
+
+TEST_F(ShellTest, ARepaintIsAskedOfTheWindowOnlyWhenTheFrameWouldChange)
+{
+    text_copy(quiz.problem_text, "12 + 30");
+    text_copy(quiz.answer_line, "= ");
+    quiz.answer_time_ms = 1200;
+    InvalidateRect(main, nullptr, FALSE);
+    UpdateWindow(main);
+    const struct {
+        const char* what;
+        void (*change)();
+        bool repainted;
+    } steps[] = {
+        {"nothing", [] {}, false},
+        {"a time within its second", [] { quiz.answer_time_ms = 1999; }, false},
+        {"a time into the next second", [] { quiz.answer_time_ms = 2000; }, true},
+        {"the session time", [] { quiz.session_time_ms = 5000; }, true},
+        {"a typed digit", [] { text_append(quiz.answer_line, "4"); }, true},
+        {"the verdict", [] { text_copy(quiz.verdict_text, "Correct!"); }, true},
+        {"the problem", [] { text_copy(quiz.problem_text, "7 + 5"); }, true},
+        {"the user", [] { text_copy(quiz.current_user_name, "Tova"); }, true},
+        {"the mode", [] { text_copy(quiz.mode_label, "Sub 2-9"); }, true},
+        {"a score", [] { text_copy(quiz.user_score_text, "1 of 1 (100%)"); }, true},
+        {"a text changed and back again before the request",
+         [] {
+             text_copy(quiz.mode_label, "Add 1-10");
+             text_copy(quiz.mode_label, "Sub 2-9");
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        current_view().repaint();
+        RECT invalid;
+        EXPECT_EQ(GetUpdateRect(main, &invalid, FALSE) != FALSE, step.repainted);
+        UpdateWindow(main);
+    }
+}
