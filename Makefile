@@ -5,7 +5,7 @@ HOST := $(BUILD)/host
 WIN := $(BUILD)/win
 PREFIX := $(BUILD)/wineprefix
 
-.PHONY: run test build bootstrap configure screenshots dist fuzz clean
+.PHONY: run test build bootstrap configure screenshots dist fuzz bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -35,6 +35,12 @@ fuzz:
 # Pictures of every screen under Xvfb, in $(BUILD)/screenshots, for a person to look at.
 screenshots: build
 	@scripts/screenshots $(BUILD)
+
+# One table of figures measured in this run (start-up, key to pixels, idle CPU, large user
+# tables); not part of `test`, and timing decides nothing.
+bench: configure
+	@cmake --build $(WIN) -j $(JOBS) --target bench_tool -- --no-print-directory
+	@scripts/bench $(BUILD)
 
 # What Windows users download, in dist/: the portable zip and the installer.
 dist: configure
