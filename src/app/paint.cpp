@@ -136,6 +136,23 @@ void draw_picture(HDC dc, const view_picture& p)
     DeleteObject(font);
 }
 
+// The view falls into two bands that no drawing crosses: the problem panel with its three texts
+// above y 405, and the status panel with its figures below. A change to the figures alone (the
+// times, each second of a problem) needs only the lower band copied to the window.
+constexpr int status_band_top = 405;
+
+enum class change { none, status_band, everything };
+
+change between(const view_picture& shown, const view_picture& next)
+{
+    if (shown == next)
+        return change::none;
+    bool same_problem_band = shown.width == next.width && shown.height == next.height &&
+                             std::strcmp(shown.problem, next.problem) == 0 &&
+                             std::strcmp(shown.answer, next.answer) == 0 && std::strcmp(shown.verdict, next.verdict) == 0;
+    return same_problem_band ? change::status_band : change::everything;
+}
+
 // The picture on the window since the last paint, for repaint requests from either thread: the
 // worker asks on every pass, the interface thread after each key. Taken and compared under a
 // lock, as the two threads read and write it at once.
@@ -151,12 +168,25 @@ void remember_on_screen(const view_picture& p)
     ReleaseSRWLockExclusive(&on_screen_lock);
 }
 
-bool shows_already(const view_picture& p)
+change from_screen_to(const view_picture& p)
 {
     AcquireSRWLockShared(&on_screen_lock);
-    bool same = on_screen_valid && on_screen == p;
+    change c = on_screen_valid ? between(on_screen, p) : change::everything;
     ReleaseSRWLockShared(&on_screen_lock);
-    return same;
+    return c;
+}
+
+// Marks what must reach the window for it to show p; false when it shows p already.
+bool invalidate_for(HWND window, const view_picture& p)
+{
+    change c = from_screen_to(p);
+    if (c == change::status_band) {
+        RECT band = {0, status_band_top, p.width, p.height};
+        InvalidateRect(window, &band, FALSE);
+    } else if (c == change::everything) {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    return c != change::none;
 }
 
 } // namespace
@@ -167,13 +197,16 @@ void request_repaint(HWND window)
 {
     // An unchanged frame is not drawn again: idle, the view changes only when a shown text or
     // time (in whole seconds) does, and drawing it twice a second kept the program awake.
-    view_picture now = take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height));
-    if (!shows_already(now))
-        InvalidateRect(window, nullptr, FALSE);
+    invalidate_for(window, take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height)));
 }
 
 LRESULT paint_view(HWND window)
 {
+    int width = static_cast<int>(shell.client_width), height = static_cast<int>(shell.client_height);
+    // What has changed since the request may be more than it asked for; whatever differs from
+    // the window is copied, so the window shows exactly this picture afterwards.
+    view_picture picture = take_picture(width, height);
+    invalidate_for(window, picture);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!shell.view_bitmap)
@@ -185,8 +218,6 @@ LRESULT paint_view(HWND window)
     }
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ kept = SelectObject(memory, shell.view_bitmap);
-    int width = static_cast<int>(shell.client_width), height = static_cast<int>(shell.client_height);
-    view_picture picture = take_picture(width, height);
     draw_picture(memory, picture);
     // The whole client area is copied every time, whatever part of it was invalid.
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);

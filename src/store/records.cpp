@@ -4,6 +4,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -363,6 +364,8 @@ bool merge_sort_runs(store_state* s, uint32_t k, int32_t* follow)
     }
     if (longest < 2)
         return true;
+    if (longest > SIZE_MAX / (2 * sizeof(uint32_t)))
+        return false;
     auto* order = static_cast<uint32_t*>(sort_allocate(sizeof(uint32_t) * 2 * size_t{longest}));
     if (!order)
         return false;
