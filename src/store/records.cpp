@@ -279,7 +279,7 @@ void bubble_sort(store_state* s, uint32_t k, int32_t* follow)
 
 namespace {
 
-// One run of used records, first .. first + count - 1, sorted through a table of record numbers
+// One run of used records from record `first` on, sorted through a table of record numbers
 // relative to first; the records themselves move only once the order is known.
 struct run_sort {
     store_state* s;
