@@ -6,7 +6,7 @@ WIN := $(BUILD)/win
 TSAN := $(BUILD)/tsan
 PREFIX := $(BUILD)/wineprefix
 
-.PHONY: run test build bootstrap configure screenshots dist fuzz soak clean
+.PHONY: run test build bootstrap configure screenshots dist fuzz soak bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -48,6 +48,12 @@ soak: configure
 # Pictures of every screen under Xvfb, in $(BUILD)/screenshots, for a person to look at.
 screenshots: build
 	@scripts/screenshots $(BUILD)
+
+# One table of figures measured in this run (start-up, key to pixels, idle CPU, large user
+# tables); not part of `test`, and timing decides nothing.
+bench: configure
+	@cmake --build $(WIN) -j $(JOBS) --target bench_tool -- --no-print-directory
+	@scripts/bench $(BUILD)
 
 # What Windows users download, in dist/: the portable zip and the installer.
 dist: configure

@@ -99,6 +99,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         return TRUE;
     case WM_PAINT:
         return paint_view(window);
+    case repaint_message:
+        request_repaint(window);
+        return 0;
     case WM_CLOSE:
         PostMessageA(window, WM_COMMAND, command_exit, 0);
         return 0;

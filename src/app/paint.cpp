@@ -5,6 +5,7 @@
 #include "quiz/quiz_text.h"
 #include "text/text.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -47,32 +48,7 @@ HFONT make_font(int height, int weight)
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
 }
 
-void draw_text(HDC dc, const char* text, RECT box, UINT format)
-{
-    RECT place = box;
-    DrawTextA(dc, text, -1, &place, format);
-}
-
-// What the view shows, copied at once: the worker changes the texts from its own thread, and
-// only while it holds the shown-text lock.
-struct shown_view {
-    char problem[300], answer[64], verdict[64], mode[64], session_score[64], user_score[64], user_name[100];
-    uint32_t session_time_ms, answer_time_ms;
-};
-
-void take_shown_view(shown_view* v)
-{
-    std::lock_guard<std::mutex> hold(shown_texts());
-    text_copy(v->problem, quiz.problem_text);
-    text_copy(v->answer, quiz.answer_line);
-    text_copy(v->verdict, quiz.verdict_text);
-    text_copy(v->mode, quiz.mode_label);
-    text_copy(v->session_score, quiz.session_score_text);
-    text_copy(v->user_score, quiz.user_score_text);
-    text_copy(v->user_name, quiz.current_user_name);
-    v->session_time_ms = quiz.session_time_ms.load();
-    v->answer_time_ms = quiz.answer_time_ms.load();
-}
+void draw_text(HDC dc, const char* text, RECT box, UINT format) { DrawTextA(dc, text, -1, &box, format); }
 
 void draw_panels(HDC dc)
 {
@@ -84,28 +60,62 @@ void draw_panels(HDC dc)
     DeleteObject(brush);
 }
 
-} // namespace
+// Everything one frame shows: the texts as they are drawn, both times as their shown texts, and
+// the size. Two frames with equal pictures are equal pixel for pixel.
+struct view_picture {
+    char problem[300];
+    char answer[64];
+    char verdict[64];
+    char user_name[100];
+    char session_time[64];
+    char session_score[64];
+    char answer_time[64];
+    char user_score[64];
+    char mode[64];
+    int width, height;
 
-void draw_view(HDC dc, int width, int height)
+    bool operator==(const view_picture& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+
+// The worker changes the texts from its own thread, only while it holds the shown-text lock; the
+// picture is a copy taken under it, zero behind every terminator so that pictures compare byte
+// by byte. Only the interface thread takes pictures: it writes the texts it owns itself.
+view_picture take_picture(int width, int height)
 {
-    RECT all = {0, 0, width, height};
+    view_picture p = {};
+    std::lock_guard<std::mutex> hold(shown_texts());
+    text_copy(p.problem, quiz.problem_text);
+    text_copy(p.answer, quiz.answer_line);
+    text_copy(p.verdict, quiz.verdict_text);
+    text_copy(p.user_name, quiz.current_user_name);
+    duration_text(quiz.session_time_ms, p.session_time);
+    text_copy(p.session_score, quiz.session_score_text);
+    duration_text(quiz.answer_time_ms, p.answer_time);
+    text_copy(p.user_score, quiz.user_score_text);
+    text_copy(p.mode, quiz.mode_label);
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
+void draw_picture(HDC dc, const view_picture& p)
+{
+    RECT all = {0, 0, p.width, p.height};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     draw_panels(dc);
     SetBkColor(dc, panel_colour);
     SetTextColor(dc, RGB(0, 0, 0));
 
-    shown_view v;
-    take_shown_view(&v);
-    HFONT font = make_font(text_length(v.problem) <= 10 ? 140 : 100, 1000);
+    HFONT font = make_font(text_length(p.problem) <= 10 ? 140 : 100, 1000);
     HGDIOBJ first_font = SelectObject(dc, font);
-    draw_text(dc, v.problem, problem_box, centred);
+    draw_text(dc, p.problem, problem_box, centred);
 
     HFONT next = make_font(70, 700);
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    draw_text(dc, v.answer, answer_box, centred);
-    draw_text(dc, v.verdict, verdict_box, centred);
+    draw_text(dc, p.answer, answer_box, centred);
+    draw_text(dc, p.verdict, verdict_box, centred);
 
     next = make_font(20, 700);
     SelectObject(dc, next);
@@ -118,22 +128,78 @@ void draw_view(HDC dc, int width, int height)
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    char time[64];
-    draw_text(dc, v.user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
-    duration_text(v.session_time_ms, time);
-    draw_text(dc, time, session_time_box, left_aligned);
-    draw_text(dc, v.session_score, session_score_box, left_aligned);
-    duration_text(v.answer_time_ms, time);
-    draw_text(dc, time, answer_time_box, left_aligned);
-    draw_text(dc, v.user_score, user_score_box, left_aligned);
-    draw_text(dc, v.mode, mode_label_box, left_aligned);
+    draw_text(dc, p.user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
+    draw_text(dc, p.session_time, session_time_box, left_aligned);
+    draw_text(dc, p.session_score, session_score_box, left_aligned);
+    draw_text(dc, p.answer_time, answer_time_box, left_aligned);
+    draw_text(dc, p.user_score, user_score_box, left_aligned);
+    draw_text(dc, p.mode, mode_label_box, left_aligned);
 
     SelectObject(dc, first_font);
     DeleteObject(font);
 }
 
+// The view falls into two bands that no drawing crosses: the problem panel with its three texts
+// above y 405, and the status panel with its figures below. A change to the figures alone (the
+// times, each second of a problem) needs only the lower band copied to the window.
+constexpr int status_band_top = 405;
+
+enum class change { none, status_band, everything };
+
+change between(const view_picture& shown, const view_picture& next)
+{
+    if (shown == next)
+        return change::none;
+    bool same_problem_band = shown.width == next.width && shown.height == next.height &&
+                             std::strcmp(shown.problem, next.problem) == 0 &&
+                             std::strcmp(shown.answer, next.answer) == 0 && std::strcmp(shown.verdict, next.verdict) == 0;
+    return same_problem_band ? change::status_band : change::everything;
+}
+
+// The picture on the window since the last paint, for repaint requests: the worker's on every
+// pass (handed to this thread by a posted message), the interface thread's after each key.
+view_picture on_screen;
+bool on_screen_valid = false;
+
+void remember_on_screen(const view_picture& p)
+{
+    on_screen = p;
+    on_screen_valid = true;
+}
+
+change from_screen_to(const view_picture& p) { return on_screen_valid ? between(on_screen, p) : change::everything; }
+
+// Marks what must reach the window for it to show p; false when it shows p already.
+bool invalidate_for(HWND window, const view_picture& p)
+{
+    change c = from_screen_to(p);
+    if (c == change::status_band) {
+        RECT band = {0, status_band_top, p.width, p.height};
+        InvalidateRect(window, &band, FALSE);
+    } else if (c == change::everything) {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    return c != change::none;
+}
+
+} // namespace
+
+void draw_view(HDC dc, int width, int height) { draw_picture(dc, take_picture(width, height)); }
+
+void request_repaint(HWND window)
+{
+    // An unchanged frame is not drawn again: idle, the view changes only when a shown text or
+    // time (in whole seconds) does, and drawing it twice a second kept the program awake.
+    invalidate_for(window, take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height)));
+}
+
 LRESULT paint_view(HWND window)
 {
+    int width = static_cast<int>(shell.client_width), height = static_cast<int>(shell.client_height);
+    // What has changed since the request may be more than it asked for; whatever differs from
+    // the window is copied, so the window shows exactly this picture afterwards.
+    view_picture picture = take_picture(width, height);
+    invalidate_for(window, picture);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!shell.view_bitmap)
@@ -145,12 +211,12 @@ LRESULT paint_view(HWND window)
     }
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ kept = SelectObject(memory, shell.view_bitmap);
-    int width = static_cast<int>(shell.client_width), height = static_cast<int>(shell.client_height);
-    draw_view(memory, width, height);
+    draw_picture(memory, picture);
     // The whole client area is copied every time, whatever part of it was invalid.
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, kept);
     DeleteDC(memory);
+    remember_on_screen(picture);
     EndPaint(window, &ps);
     return 0;
 }

@@ -97,6 +97,12 @@ HMENU build_popup_menu();
 // WM_PAINT: draws the view into the cached bitmap and copies it to the window.
 LRESULT paint_view(HWND window);
 
+// Asks for a repaint of the whole window, background not erased, unless the window already
+// shows the frame the view would draw now. On the interface thread only; the quiz worker posts
+// repaint_message instead.
+void request_repaint(HWND window);
+constexpr UINT repaint_message = WM_APP + 2;
+
 // Draws the whole view, width by height pixels, into dc from the quiz state as it is now.
 void draw_view(HDC dc, int width, int height);
 

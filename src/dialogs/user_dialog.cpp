@@ -223,12 +223,20 @@ bool new_user(HWND dialog)
 
 void fill_user_list(HWND dialog)
 {
+    // The names go straight into the drop-down's own list, where the box would pass them on to.
+    // Through the box (and the tooltip's hook on it) each name cost several times as much, and
+    // a school's thousands of names took a noticeable while.
+    COMBOBOXINFO box = {};
+    box.cbSize = sizeof box;
+    HWND list = GetComboBoxInfo(GetDlgItem(dialog, IDC_USER_LIST), &box) ? box.hwndList : nullptr;
+    if (!list)
+        return;
+    SendMessageA(list, LB_INITSTORAGE, user_table.live_count, user_table.live_count * name_capacity);
     WPARAM position = 0;
     for (int32_t r = find_by_status(&user_table, status_live, 0); r >= 0;) {
         if (read_field(&user_table, r, field_user_name) < 0)
             user_table.scratch_text[0] = 0;
-        SendDlgItemMessageA(dialog, IDC_USER_LIST, CB_INSERTSTRING, position++,
-                            reinterpret_cast<LPARAM>(user_table.scratch_text));
+        SendMessageA(list, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(user_table.scratch_text));
         int32_t next = next_live(&user_table, r);
         if (next == r)
             break;

@@ -37,6 +37,7 @@ void enter_digit(uint32_t d)
 {
     char digit[2] = {static_cast<char>('0' + d % 10), 0};
     text_append(quiz.answer_line, digit);
+    current_view().repaint(); // the digit shows at once, not at the worker's next pass
     size_t typed = text_length(typed_digits());
     if (typed == 1)
         quiz.verdict_text[0] = 0;
@@ -53,4 +54,5 @@ void erase_digit()
     size_t length = text_length(quiz.answer_line);
     if (length > 2)
         quiz.answer_line[length - 1] = 0;
+    current_view().repaint();
 }

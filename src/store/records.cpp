@@ -4,6 +4,8 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 using namespace store_detail;
@@ -247,6 +249,157 @@ int32_t find_next(store_state* s, int32_t n)
     return -1;
 }
 
+namespace store_detail {
+
+void* (*sort_allocate)(size_t bytes) = std::malloc;
+
+void bubble_sort(store_state* s, uint32_t k, int32_t* follow)
+{
+    // Adjacent pairs of used records only, so each run between free slots is sorted on its own,
+    // and equal keys are never swapped. Each pass ends before the last swap of the one before,
+    // as everything from there on is in place; the bound thus shrinks on every pass and the sort
+    // ends even if the locale's collation were not consistent.
+    char key_a[1024], key_b[1024];
+    uint32_t bound = s->slot_count - 1, last_swap = 0, i = 1;
+    while (i <= bound) {
+        uint8_t* a = record_at(s, static_cast<int32_t>(i - 1));
+        uint8_t* b = record_at(s, static_cast<int32_t>(i));
+        field_ref left, right;
+        if (a && b && status_of(a) > 9 && status_of(b) > 9 && locate_field(s, static_cast<int32_t>(i - 1), k, &left) &&
+            locate_field(s, static_cast<int32_t>(i), k, &right)) {
+            sort_key(left, key_a);
+            sort_key(right, key_b);
+            if (plat::compare_text(key_a, key_b) == 3) {
+                std::swap_ranges(a, a + s->record_size, b);
+                if (*follow == static_cast<int32_t>(i - 1))
+                    *follow = static_cast<int32_t>(i);
+                else if (*follow == static_cast<int32_t>(i))
+                    *follow = static_cast<int32_t>(i - 1);
+                last_swap = i;
+            }
+        }
+        i++;
+        if (i > bound && last_swap != 0) {
+            bound = last_swap - 1;
+            last_swap = 0;
+            i = 1;
+        }
+    }
+}
+
+} // namespace store_detail
+
+namespace {
+
+// One run of used records from record `first` on, sorted through a table of record numbers
+// relative to first; the records themselves move only once the order is known.
+struct run_sort {
+    store_state* s;
+    uint32_t k;
+    uint32_t first;
+    char key_a[1024], key_b[1024];
+
+    // Whether record a of the run sorts after record b: the one test the bubble sort makes.
+    bool after(uint32_t a, uint32_t b)
+    {
+        field_ref left, right;
+        if (!locate_field(s, static_cast<int32_t>(first + a), k, &left) ||
+            !locate_field(s, static_cast<int32_t>(first + b), k, &right))
+            return false;
+        sort_key(left, key_a);
+        sort_key(right, key_b);
+        // Equal texts are equal under any collation, and the call is what costs.
+        return std::strcmp(key_a, key_b) != 0 && plat::compare_text(key_a, key_b) == 3;
+    }
+
+    // A stable merge sort of order[0 .. n - 1] with room for as many in spare. Halves already in
+    // order are left as they are, so a sorted run costs one comparison per record.
+    void sort(uint32_t* order, uint32_t* spare, uint32_t n)
+    {
+        if (n < 2)
+            return;
+        uint32_t half = n / 2;
+        sort(order, spare, half);
+        sort(order + half, spare, n - half);
+        if (!after(order[half - 1], order[half]))
+            return;
+        std::copy(order, order + half, spare);
+        uint32_t l = 0, r = half, out = 0;
+        // The left one goes first unless the right one sorts strictly before it: equal keys keep
+        // their order, as in the bubble sort, whose adjacent swaps give the same stable order.
+        while (l < half && r < n)
+            order[out++] = after(spare[l], order[r]) ? order[r++] : spare[l++];
+        while (l < half)
+            order[out++] = spare[l++];
+    }
+
+    // Puts record first + order[i] at first + i, following the tracked record. Each cycle of the
+    // permutation is walked with swaps, so no record-sized buffer is needed.
+    void apply(uint32_t* order, uint32_t n, int32_t* follow)
+    {
+        if (*follow >= static_cast<int32_t>(first) && static_cast<uint32_t>(*follow) - first < n)
+            for (uint32_t i = 0; i < n; i++)
+                if (order[i] == static_cast<uint32_t>(*follow) - first) {
+                    *follow = static_cast<int32_t>(first + i);
+                    break;
+                }
+        uint32_t size = s->record_size;
+        for (uint32_t start = 0; start < n; start++) {
+            for (uint32_t at = start; order[at] != at;) {
+                uint32_t from = order[at];
+                order[at] = at;
+                if (from == start)
+                    break;
+                uint8_t* a = record_at(s, static_cast<int32_t>(first + at));
+                uint8_t* b = record_at(s, static_cast<int32_t>(first + from));
+                std::swap_ranges(a, a + size, b);
+                at = from;
+            }
+        }
+    }
+};
+
+bool is_used(store_state* s, uint32_t n)
+{
+    const uint8_t* record = record_at(s, static_cast<int32_t>(n));
+    return record && status_of(record) > 9;
+}
+
+// Sorts every run of used records with the merge sort; false, with nothing moved, when the
+// working memory cannot be had.
+bool merge_sort_runs(store_state* s, uint32_t k, int32_t* follow)
+{
+    uint32_t longest = 0;
+    for (uint32_t i = 0, length = 0; i < s->slot_count; i++) {
+        length = is_used(s, i) ? length + 1 : 0;
+        longest = std::max(longest, length);
+    }
+    if (longest < 2)
+        return true;
+    if (longest > SIZE_MAX / (2 * sizeof(uint32_t)))
+        return false;
+    auto* order = static_cast<uint32_t*>(sort_allocate(sizeof(uint32_t) * 2 * size_t{longest}));
+    if (!order)
+        return false;
+    for (uint32_t i = 0; i < s->slot_count;) {
+        uint32_t n = 0;
+        while (i + n < s->slot_count && is_used(s, i + n))
+            n++;
+        if (n >= 2) {
+            run_sort run{s, k, i, {}, {}};
+            for (uint32_t j = 0; j < n; j++)
+                order[j] = j;
+            run.sort(order, order + longest, n);
+            run.apply(order, n, follow);
+        }
+        i += n + 1;
+    }
+    std::free(order);
+    return true;
+}
+
+} // namespace
+
 int sort_records(store_state* s, uint32_t k, int32_t* tracked)
 {
     field_ref probe;
@@ -262,36 +415,8 @@ int sort_records(store_state* s, uint32_t k, int32_t* tracked)
 
     bool batch = s->batch_mode;
     s->batch_mode = true;
-    // A bubble sort of adjacent pairs of used records; equal keys stay in order. Each pass
-    // ends before the last swap of the one before, as everything from there on is in place;
-    // the bound thus shrinks on every pass and the sort ends even if the locale's collation
-    // were not consistent.
-    char key_a[1024], key_b[1024];
-    uint32_t bound = s->slot_count - 1, last_swap = 0, i = 1;
-    while (i <= bound) {
-        uint8_t* a = record_at(s, static_cast<int32_t>(i - 1));
-        uint8_t* b = record_at(s, static_cast<int32_t>(i));
-        field_ref left, right;
-        if (a && b && status_of(a) > 9 && status_of(b) > 9 && locate_field(s, static_cast<int32_t>(i - 1), k, &left) &&
-            locate_field(s, static_cast<int32_t>(i), k, &right)) {
-            sort_key(left, key_a);
-            sort_key(right, key_b);
-            if (plat::compare_text(key_a, key_b) == 3) {
-                std::swap_ranges(a, a + s->record_size, b);
-                if (follow == static_cast<int32_t>(i - 1))
-                    follow = static_cast<int32_t>(i);
-                else if (follow == static_cast<int32_t>(i))
-                    follow = static_cast<int32_t>(i - 1);
-                last_swap = i;
-            }
-        }
-        i++;
-        if (i > bound && last_swap != 0) {
-            bound = last_swap - 1;
-            last_swap = 0;
-            i = 1;
-        }
-    }
+    if (!merge_sort_runs(s, k, &follow))
+        bubble_sort(s, k, &follow);
     s->batch_mode = batch;
     if (tracked && follow >= 0)
         *tracked = follow;

@@ -3,6 +3,7 @@
 
 #include "store/store.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace store_detail {
@@ -53,6 +54,15 @@ bool locate_field(store_state* s, int32_t n, uint32_t k, field_ref* out);
 // Compaction as compact_store does it; when *follow names a slot, it is moved along with the
 // record that stood there.
 uint32_t compact_records(store_state* s, int32_t* follow);
+
+// The sort's stand-in when its working memory cannot be had: a bubble sort of adjacent used
+// records on a compacted store, in place, moving *follow along with the record it names.
+// sort_records gives exactly the same bytes.
+void bubble_sort(store_state* s, uint32_t k, int32_t* follow);
+
+// Where sort_records takes its working memory (released with std::free); nullptr means none
+// could be had. Tests put a failing one in its place.
+extern void* (*sort_allocate)(size_t bytes);
 
 // Resizing as resize_store does it, following one record through a compaction.
 int resize_records(store_state* s, int32_t* follow);

@@ -80,6 +80,20 @@ TEST_F(answer_test, TheFirstDigitClearsThePreviousVerdictAndBackspaceKeepsTheSig
     EXPECT_STREQ(quiz.answer_line, "= ");
 }
 
+TEST_F(answer_test, EveryKeyThatEditsTheAnswerAsksForARepaintAtOnce)
+{
+    // Without its own request a key shows only at the worker's next pass, up to 500 ms later.
+    quiz.expected_answer = 42;
+    text_copy(quiz.answer_line, "= ");
+    for (const char* key : {"4", "5", "B", "2"}) {
+        SCOPED_TRACE(key);
+        int before = view.repaints;
+        type(key);
+        EXPECT_EQ(view.repaints, before + 1);
+    }
+    EXPECT_STREQ(quiz.verdict_text, "Correct!");
+}
+
 TEST_F(answer_test, EditHandOverSetsTheDialogRecordOnlyOnceTheWorkerIsIdle)
 {
     plat::reset_event(quiz.idle_event); // the worker still has a request in hand

@@ -4,7 +4,9 @@
 #include "quiz/quiz_state.h"
 #include "text/text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -141,4 +143,96 @@ TEST_F(ShellTest, ALearnersNameIsDrawnExactlyAsStored)
                 differing += view.at(x, y) != as_stored.at(x, y);
         EXPECT_EQ(differing, 0);
     }
+}
+
+namespace {
+
+enum asked { nothing, figures_only, everything };
+
+// The part of the window marked for repainting: nothing, the status band from y 405, or all.
+asked marked_part(HWND window)
+{
+    RECT invalid;
+    if (!GetUpdateRect(window, &invalid, FALSE))
+        return nothing;
+    return invalid.top == 405 && invalid.left == 0 ? figures_only : invalid.top == 0 ? everything : nothing;
+}
+
+// The client area's pixels as the window shows them.
+std::vector<uint32_t> window_pixels(HWND window, int width, int height)
+{
+    HDC screen = GetDC(window);
+    rendered_view copy;
+    BitBlt(copy.dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    ReleaseDC(window, screen);
+    return std::vector<uint32_t>(copy.pixels, copy.pixels + rendered_view::width * height);
+}
+
+} // namespace
+
+TEST_F(ShellTest, ARepaintIsAskedOfTheWindowOnlyWhenTheFrameWouldChange)
+{
+    text_copy(quiz.problem_text, "12 + 30");
+    text_copy(quiz.answer_line, "= ");
+    quiz.answer_time_ms = 1200;
+    InvalidateRect(main, nullptr, FALSE);
+    UpdateWindow(main);
+    const struct {
+        const char* what;
+        void (*change)();
+        asked repainted;
+    } steps[] = {
+        {"nothing", [] {}, nothing},
+        {"a time within its second", [] { quiz.answer_time_ms = 1999; }, nothing},
+        {"a time into the next second", [] { quiz.answer_time_ms = 2000; }, figures_only},
+        {"the session time", [] { quiz.session_time_ms = 5000; }, figures_only},
+        {"a typed digit", [] { text_append(quiz.answer_line, "4"); }, everything},
+        {"the verdict", [] { text_copy(quiz.verdict_text, "Correct!"); }, everything},
+        {"the problem", [] { text_copy(quiz.problem_text, "7 + 5"); }, everything},
+        {"the user", [] { text_copy(quiz.current_user_name, "Tova"); }, figures_only},
+        {"the mode", [] { text_copy(quiz.mode_label, "Sub 2-9"); }, figures_only},
+        {"a score", [] { text_copy(quiz.user_score_text, "1 of 1 (100%)"); }, figures_only},
+        {"a text changed and back again before the request",
+         [] {
+             text_copy(quiz.mode_label, "Add 1-10");
+             text_copy(quiz.mode_label, "Sub 2-9");
+         },
+         nothing},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        current_view().repaint();
+        EXPECT_EQ(marked_part(main), step.repainted);
+        UpdateWindow(main);
+    }
+}
+
+TEST_F(ShellTest, APaintCopiesWhateverChangedSinceTheRequestAndTheWindowShowsTheWholeView)
+{
+    RECT client;
+    GetClientRect(main, &client);
+    // The view itself ends at 600 by 510; the comparison covers it and some of the white beyond.
+    int width = std::min<int>(client.right, rendered_view::width);
+    int height = std::min<int>(client.bottom, rendered_view::height);
+    text_copy(quiz.problem_text, "12 + 30");
+    InvalidateRect(main, nullptr, FALSE);
+    UpdateWindow(main);
+    // The worker asks for the figures, then shows the next problem before the window is painted.
+    quiz.answer_time_ms = 3000;
+    current_view().repaint();
+    ASSERT_EQ(marked_part(main), figures_only);
+    text_copy(quiz.problem_text, "7 + 5");
+    UpdateWindow(main);
+    rendered_view expected; // drawn at the window's largest size; compared over its client area
+    std::vector<uint32_t> shown = window_pixels(main, width, height);
+    int differing = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if ((shown[y * rendered_view::width + x] & 0xFFFFFF) != (expected.pixels[y * rendered_view::width + x] & 0xFFFFFF))
+                differing++;
+    EXPECT_EQ(differing, 0);
+    current_view().repaint();
+    EXPECT_EQ(marked_part(main), nothing) << "the window shows the whole picture";
 }
