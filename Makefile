@@ -52,7 +52,7 @@ screenshots: build
 # One table of figures measured in this run (start-up, key to pixels, idle CPU, large user
 # tables); not part of `test`, and timing decides nothing.
 bench: configure
-	@cmake --build $(WIN) -j $(JOBS) --target bench_tool -- --no-print-directory
+	@cmake --build $(WIN) -j $(JOBS) --target bench_tool Sumtrail SumtrailReport -- --no-print-directory
 	@scripts/bench $(BUILD)
 
 # What Windows users download, in dist/: the portable zip and the installer.
