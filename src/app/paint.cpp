@@ -83,7 +83,7 @@ struct view_picture {
 view_picture take_picture(int width, int height)
 {
     view_picture p = {};
-    std::lock_guard<std::mutex> hold(shown_texts());
+    std::lock_guard<plat::mutex> hold(shown_texts());
     text_copy(p.problem, quiz.problem_text);
     text_copy(p.answer, quiz.answer_line);
     text_copy(p.verdict, quiz.verdict_text);

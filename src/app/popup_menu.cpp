@@ -75,7 +75,7 @@ HMENU build_popup_menu()
     HMENU menu = CreatePopupMenu();
     char edit[2 * sizeof quiz.current_user_name + 8] = "Edit ";
     {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         append_as_stored(edit, sizeof edit, quiz.current_user_name);
     }
     AppendMenuA(menu, MF_STRING, command_edit_user, edit);

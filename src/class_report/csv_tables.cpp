@@ -4,8 +4,8 @@
 #include "class_report/code_page.h"
 #include "quiz/modes.h"
 #include "report/levels.h"
+#include "text/text.h"
 
-#include <charconv>
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string learner_fields(const class_data& data, const learner& l)
     return fields;
 }
 
-char* put_number(char* at, char* end, uint32_t n) { return std::to_chars(at, end, n).ptr; }
+char* put_number(char* at, char* end, uint32_t n) { return at + number_text(at, static_cast<size_t>(end - at), n); }
 
 // The figures of one pair and the line's end, as "11,10,90,1" or "5,5,100,Not enough data".
 void append_figures(std::string& out, const range_score& s)

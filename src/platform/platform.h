@@ -171,4 +171,16 @@ void close_event(event e);
 // Starts fn(arg) on a new thread with the default stack size; the thread is never joined.
 bool start_thread(void (*fn)(void*), void* arg);
 
+// A lock that one thread at a time holds, for a moment (never across a wait for the other
+// thread); not recursive. Ready to use when zero-filled, so it can live in static storage
+// without set-up. Cheaper than the standard library's, which brings its error machinery along.
+class mutex {
+public:
+    void lock();
+    void unlock();
+
+private:
+    alignas(8) unsigned char storage_[64] = {};
+};
+
 } // namespace plat

@@ -90,8 +90,8 @@ bool finish_exit()
 
 void signal_worker_end() { plat::set_event(quiz.worker_ended); }
 
-std::mutex& shown_texts()
+plat::mutex& shown_texts()
 {
-    static std::mutex lock;
+    static plat::mutex lock; // zero-filled: no set-up, so no guarded initialisation either
     return lock;
 }

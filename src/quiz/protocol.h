@@ -58,6 +58,8 @@
 // at all: see finish_exit).
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -148,4 +150,4 @@ void signal_worker_end();
 // ---- Shown texts -----------------------------------------------------------------------------
 
 // Held by the worker while it changes a shown text, and by the painter while it copies them.
-std::mutex& shown_texts();
+plat::mutex& shown_texts();

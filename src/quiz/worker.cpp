@@ -29,7 +29,7 @@ void end_advance_or_idle()
     if (length != 0 && quiz.session_answered >= length) {
         end_session();
     } else if (settings.advance_mode == 1) {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         generate_problem();
     } else {
         enter_idle_state();
@@ -42,7 +42,7 @@ void act_on(uint32_t request)
     switch (request) {
     case request_correct:
     case request_wrong: {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         record_answer(request == request_correct ? 1 : 0);
         quiz.worker_request = request_scored;
         break;
@@ -55,7 +55,7 @@ void act_on(uint32_t request)
         current_view().post_command(command_user_details);
         break;
     case request_users_changed: {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         follow_current_user();
         quiz.worker_request = request_none;
         plat::set_event(quiz.wake_event);
@@ -137,7 +137,7 @@ void worker_finish()
     // scored like any other before the worker lets the table go.
     uint32_t request = quiz.worker_request.load();
     if (request == request_correct || request == request_wrong) {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         record_answer(request == request_correct ? 1 : 0);
     }
     current_view().post_close();

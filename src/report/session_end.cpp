@@ -32,6 +32,6 @@ void end_session()
         text_append(quiz.session_log, session_log_size, summary);
     quiz.dialog_mode = dialog_results;
     current_view().run_results_dialog();
-    std::lock_guard<std::mutex> hold(shown_texts());
+    std::lock_guard<plat::mutex> hold(shown_texts());
     show_ready();
 }

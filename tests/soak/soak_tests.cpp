@@ -386,7 +386,7 @@ private:
 
     void paint()
     {
-        std::lock_guard<std::mutex> hold(shown_texts());
+        std::lock_guard<plat::mutex> hold(shown_texts());
         char copy[300];
         for (const char* text : {quiz.problem_text, quiz.answer_line, quiz.verdict_text, quiz.mode_label,
                                  quiz.session_score_text, quiz.user_score_text, quiz.current_user_name})

@@ -414,4 +414,9 @@ bool start_thread(void (*fn)(void*), void* arg)
     return true;
 }
 
+// A pthread mutex whose all-zero bytes are its default initial state.
+static_assert(sizeof(pthread_mutex_t) <= 64);
+void mutex::lock() { ::pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(storage_)); }
+void mutex::unlock() { ::pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(storage_)); }
+
 } // namespace plat

@@ -293,4 +293,9 @@ bool start_thread(void (*fn)(void*), void* arg)
     return true;
 }
 
+// A slim reader/writer lock, taken exclusively; zero-filled is its initial state.
+static_assert(sizeof(SRWLOCK) <= 64);
+void mutex::lock() { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(storage_)); }
+void mutex::unlock() { ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(storage_)); }
+
 } // namespace plat
