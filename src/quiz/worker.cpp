@@ -108,18 +108,23 @@ void worker_pass()
     uint32_t previous = last_tick;
     last_tick = quiz_tick();
     uint32_t delta = pass_delta(previous, last_tick);
-    if (quiz.quiz_state.load() > 4) {
+    bool timing = quiz.quiz_state.load() > 4;
+    if (timing) {
         quiz.session_time_ms += delta;
         quiz.answer_time_ms += delta;
     }
     uint32_t request = quiz.worker_request.load();
-    if (request != request_none && request != request_dialog_open) {
+    bool acted = request != request_none && request != request_dialog_open;
+    if (acted) {
         plat::reset_event(quiz.wake_event);
         act_on(request);
         if (quiz.worker_request.load() == request_none)
             plat::set_event(quiz.idle_event);
     }
-    current_view().repaint();
+    // A pass that neither timed a problem nor acted has changed nothing on screen (the interface
+    // thread asks for its own changes): its request would only wake that thread for nothing.
+    if (timing || acted)
+        current_view().repaint();
 }
 
 bool worker_wait()

@@ -9,7 +9,7 @@ void quiz_worker(void* unused);
 
 // The parts of the routine, so that tests can drive the passes one by one on their own clock.
 void worker_start();      // the first tick
-void worker_pass();       // times, the pending request, a repaint
+void worker_pass();       // times, the pending request, a repaint when either changed anything
 bool worker_wait();       // up to 500 ms for wake_event; false once quitting
 void worker_finish();     // WM_CLOSE, the end signal, command 2012
 

@@ -62,7 +62,7 @@ TEST_F(worker_test, TimesGrowByTheWrappedDeltaOnlyWhileAProblemIsActive)
         EXPECT_EQ(quiz.session_time_ms, 100 + c.added) << c.delta;
         EXPECT_EQ(quiz.answer_time_ms, 10 + c.added) << c.delta;
     }
-    EXPECT_EQ(view.repaints, 6); // one on every pass
+    EXPECT_EQ(view.repaints, 5); // one on every pass that timed a problem, none for the idle one
 }
 
 TEST_F(worker_test, AnAnswerIsScoredThenAdvancedOnePassLater)
