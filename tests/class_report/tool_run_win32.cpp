@@ -1,5 +1,6 @@
 // Runs SumtrailReport.exe as a child process, its standard handles going to temporary files.
 #include "class_report/tool_run.h"
+#include "support/common/test_files.h"
 
 #include <windows.h>
 
@@ -59,16 +60,7 @@ std::string slurp(const std::string& path)
 
 std::string native(const std::string& path) { return path; }
 
-std::string program_path(const std::string& given)
-{
-    std::string out = given;
-    for (char& c : out)
-        if (c == '/')
-            c = '\\';
-    if (!out.empty() && out[0] == '\\')
-        out = "Z:" + out;
-    return out;
-}
+std::string program_path(const std::string& given) { return windows_path(given); }
 
 tool_result run_tool(const std::vector<std::string>& args, const std::string& folder, const std::string& program)
 {

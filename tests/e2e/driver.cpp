@@ -12,17 +12,6 @@ program_run::~program_run()
     CloseHandle(process.hThread);
 }
 
-std::string windows_path(const std::string& path)
-{
-    std::string out = path;
-    for (char& c : out)
-        if (c == '/')
-            c = '\\';
-    if (!out.empty() && out[0] == '\\')
-        out = "Z:" + out;
-    return out;
-}
-
 bool launch(const std::string& exe, const std::string& folder, program_run* run)
 {
     STARTUPINFOA si = {};

@@ -1,6 +1,8 @@
 // A small driver for the real Sumtrail.exe in another process: start it, find its windows, click, type, read texts.
 #pragma once
 
+#include "support/common/test_files.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -13,10 +15,6 @@ struct program_run {
     bool started = false;
     ~program_run();
 };
-
-// Windows path of the built Sumtrail.exe given on the command line (a Unix path is reached
-// through Wine's Z: drive).
-std::string windows_path(const std::string& path);
 
 // Starts exe with folder as its working folder.
 bool launch(const std::string& exe, const std::string& folder, program_run* run);

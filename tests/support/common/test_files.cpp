@@ -35,3 +35,14 @@ bool write_text(const std::string& path, const std::string& text)
 {
     return write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
+
+std::string windows_path(const std::string& path)
+{
+    std::string out = path;
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    if (!out.empty() && out[0] == '\\')
+        out = "Z:" + out;
+    return out;
+}

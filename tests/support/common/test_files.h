@@ -23,6 +23,10 @@ private:
     std::string dir_;
 };
 
+// The Windows form of a path given to a test on its command line: slashes become backslashes, and
+// a Unix path is reached through Wine's Z: drive.
+std::string windows_path(const std::string& path);
+
 std::vector<uint8_t> read_bytes(const std::string& path);
 bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool write_text(const std::string& path, const std::string& text);
