@@ -30,32 +30,36 @@
 // the claim is released. The interface claims the worker for every change it makes to what the
 // worker reads: the operation, range and current learner (then show_ready), the Options
 // dialog's settings (then load_user_scores). Parking, for a session end, is a claim with a time
-// limit.
+// limit. Nothing is claimed or handed over once quitting has begun, or while 3 or 5 waits for
+// its command: the wait could never end.
 //
-// Who writes which field (I = interface thread, W = worker):
+// Who writes which field (I = interface thread, W = worker, - = nobody), by the request in hand:
 //
-//   field                            state 0 / 5, request 0     requests 1, 2, 10, 7     3, 5, 999
-//   -------------------------------  -------------------------  -----------------------  ---------
-//   quiz_state (atomic)              I (start_problem, exit)    W (10: idle; 10 via      I (exit)
-//                                                               show_ready), I (exit)
-//   worker_request (atomic)          I (hand-over)              W                        I (999, 7)
-//   session_time_ms, answer_time_ms  W adds while state is 5; I zeroes only while the state is 0
-//   (atomic)                         (start_problem before it makes 5, show_ready after it makes 0)
-//   problem_text, answer_line,       I                          W                        I
-//   number_a, number_b, expected_answer, generator_state, verdict_text
-//   session counts, score texts,     I (claimed: show_ready,    W                        I
-//   user figures, current_user_name, load_user_scores)
+//   field                            0 (and claims)             1, 2, 10, 7              3, 5, 999
+//   -------------------------------  -------------------------  -----------------------  ----------
+//   quiz_state (atomic)              I: start_problem, exit,    W: 10 (idle, or a new    I: exit
+//                                    show_ready when claimed    run); I: exit
+//   worker_request (atomic)          I: hand-over               W                        I: 999, 7
+//   session_time_ms, answer_time_ms  W adds while the state is 5; I zeroes them only where W
+//   (atomic)                         does not add: start_problem before it makes 5, show_ready
+//                                    after it makes 0
+//   problem_text, answer_line,       I                          W                        -
+//   numbers, expected_answer,
+//   generator_state, verdict_text
+//   run counts, score texts, user    I, claimed (show_ready,    W                        -
+//   figures, current_user_name,      load_user_scores)
 //   session_log, mode_label
-//   dialog_mode                      I (hand-over)              W (10: Results, -3)      I (dialog)
-//   settings read by the worker      I (claimed)                W (7: current_user)      I (dialog)
-//   the user table and its           I (claimed; the menu       W (1, 2: one word;       I (dialog)
-//   exchange areas                   reads names only, without  7: sort)
-//                                    the exchange areas)
+//   dialog_mode                      I: hand-over of 3 and 5    W: 10 (Results, -3)      I: dialog
+//   settings the worker reads        I, claimed                 W: 7 (current_user)      I: dialog
+//   the user table and its           I, claimed; the menu       W: 1, 2 (one word),      I: dialog
+//   exchange areas                   reads names only, without  10 (reads), 7 (sort)
+//                                    the exchange areas
 //
-// The painter reads the shown texts at any time; the worker changes them only while holding
-// the shown-text lock (shown_texts), and the painter copies them under it. The table is closed
-// by the interface thread alone, at exit, once the worker has ended (or, if it never ends, not
-// at all: see finish_exit).
+// Only the interface thread draws. The worker changes a shown text only while it holds the
+// shown-text lock (shown_texts), the painter copies the texts under it, and the worker's repaint
+// requests reach the interface thread as posted messages. The table is opened and closed by the
+// interface thread alone; at exit it is closed once the worker has ended (or, if it never ends,
+// not at all: see finish_exit).
 #pragma once
 
 #include "platform/platform.h"
