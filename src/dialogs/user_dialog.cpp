@@ -19,7 +19,6 @@ bool user_details_open;
 constexpr int32_t no_user = -1;
 constexpr size_t name_capacity = 60;  // names are stored cut to 59 characters
 constexpr size_t notes_capacity = 300; // notes to 299
-constexpr char new_user_name[] = "New User";
 
 // Posted to the dialog after a pick from the user list: see show_stored_name.
 constexpr UINT show_name_message = WM_APP + 1;
@@ -101,16 +100,11 @@ void delete_shown_user(HWND dialog)
     // The last learner stays, so that answers always have a learner to be scored for.
     if (user_table.live_count <= 1 || !confirm_delete(dialog))
         return;
-    set_status(&user_table, quiz.dialog_mode, status_deleted);
-    // The sort compacts the table first, so the records after the deleted one move down. The
-    // current learner is followed to wherever it ends up; a deleted current learner is not,
-    // and the learner now at its position (or the last one) becomes current.
     auto current = static_cast<int32_t>(settings.current_user);
-    sort_records(&user_table, field_user_name, &current);
-    int32_t last = last_listed();
-    if (current > last)
-        current = last;
+    delete_user(&user_table, quiz.dialog_mode, &current);
     settings.current_user = static_cast<uint32_t>(current);
+    // The records after the deleted one have moved down.
+    int32_t last = last_listed();
     if (quiz.dialog_mode > last)
         quiz.dialog_mode = last;
     relist_and_show(dialog);
@@ -209,14 +203,12 @@ void save_user_edits(HWND dialog)
 
 bool new_user(HWND dialog)
 {
-    // Adding may compact the table, so the current learner is followed as well.
     auto current = static_cast<int32_t>(settings.current_user);
-    int32_t added = add_record(&user_table, &current);
+    int32_t added = add_new_user(&user_table, &current);
     if (added < 0)
         return false;
     settings.current_user = static_cast<uint32_t>(current);
     quiz.dialog_mode = added;
-    reset_user_record(&user_table, added, new_user_name);
     SendDlgItemMessageA(dialog, IDC_USER_LIST, CB_RESETCONTENT, 0, 0);
     return true;
 }

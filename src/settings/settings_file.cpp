@@ -248,8 +248,7 @@ void save_settings(bool table_released)
     if (!table_released) {
         // The worker may still be using the table: put it on the disk, but neither close it
         // nor copy it while it can change.
-        if (user_table.writable && user_table.file)
-            plat::flush_to_disk(user_table.file, &user_table.map);
+        flush_store(&user_table);
         return;
     }
     close_store(&user_table);

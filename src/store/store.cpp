@@ -412,11 +412,16 @@ int open_store(store_state* s, open_failure* why)
     return 1;
 }
 
+void flush_store(store_state* s)
+{
+    if (s->writable && s->file)
+        plat::flush_to_disk(s->file, &s->map);
+}
+
 void close_store(store_state* s)
 {
     // What was written through the view reaches the disk before the file is let go.
-    if (s->writable && s->file)
-        plat::flush_to_disk(s->file, &s->map);
+    flush_store(s);
     if (s->map.view)
         plat::unmap_file(&s->map);
     else if (!s->file)

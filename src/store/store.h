@@ -61,6 +61,8 @@ enum class open_failure : uint32_t { none, unreachable, bad_layout };
 // read while another program holds it open for writing.
 int open_store(store_state* s, open_failure* why = nullptr);
 void close_store(store_state* s);
+// Puts on the disk whatever was written to a store open for writing, which stays open.
+void flush_store(store_state* s);
 
 uint32_t count_live(store_state* s);
 uint32_t count_used(store_state* s);

@@ -108,3 +108,20 @@ int ensure_sample_users(store_state* s, int32_t* tracked)
     }
     return count_live(s) >= 5;
 }
+
+int32_t add_new_user(store_state* s, int32_t* current)
+{
+    int32_t added = add_record(s, current);
+    if (added >= 0)
+        reset_user_record(s, added, new_user_name);
+    return added;
+}
+
+void delete_user(store_state* s, int32_t n, int32_t* current)
+{
+    set_status(s, n, status_deleted);
+    sort_records(s, field_user_name, current);
+    auto last = static_cast<int32_t>(s->live_count) - 1;
+    if (*current > last)
+        *current = last;
+}

@@ -33,6 +33,18 @@ int create_user_table(store_state* s);
 // Gives record n the name, empty notes and every statistics field (3 to 60) zero.
 void reset_user_record(store_state* s, int32_t n, const char* name);
 
+// The name a learner added from the User Details dialog starts with.
+constexpr char new_user_name[] = "New User";
+
+// Adds a learner named new_user_name in the first free slot. Adding may compact the table:
+// *current (the current learner's record) is followed. The record, or -1 when none was added.
+int32_t add_new_user(store_state* s, int32_t* current);
+
+// Deletes learner n and sorts the table by name, which compacts it first. A live *current is
+// followed to where it ends up; a deleted one leaves its position to the learner now there, or
+// to the last one.
+void delete_user(store_state* s, int32_t n, int32_t* current);
+
 // Adds a learner of that name unless a live learner already has exactly that name (letter case
 // ignored); an existing learner is left as it is.
 void add_user(store_state* s, const char* name);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include "support/win32/program_file.h"
+
 #include <windows.h>
 #endif
 
@@ -442,44 +444,25 @@ TEST_F(Program, ThePageOpensInTheDefaultBrowser)
 // Its icon, manifest and version record travel inside the program file, as Sumtrail's do.
 TEST(ProgramFile, CarriesItsIconManifestAndVersionRecord)
 {
-    HMODULE file = LoadLibraryExA(tool_program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(file, nullptr);
-    HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(510), MAKEINTRESOURCEA(14)); // RT_GROUP_ICON
-    ASSERT_NE(found, nullptr);
-    auto* group = static_cast<const uint8_t*>(LockResource(LoadResource(file, found)));
-    ASSERT_EQ(group[4], 4) << "four images";
-    const struct {
-        int size, bits;
-    } images[] = {{48, 32}, {32, 32}, {16, 32}, {32, 8}};
+    std::vector<icon_image> found = icon_group_images(tool_program, 510);
+    ASSERT_EQ(found.size(), 4u) << "four images";
+    const icon_image images[] = {{48, 32}, {32, 32}, {16, 32}, {32, 8}};
     for (int i = 0; i < 4; i++) {
-        EXPECT_EQ(group[6 + 14 * i], images[i].size);
-        EXPECT_EQ(group[6 + 14 * i + 6] | group[6 + 14 * i + 7] << 8, images[i].bits);
+        EXPECT_EQ(found[i].size, images[i].size);
+        EXPECT_EQ(found[i].bits, images[i].bits);
     }
-    HRSRC manifest = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)); // RT_MANIFEST
-    ASSERT_NE(manifest, nullptr);
-    std::string text(static_cast<const char*>(LockResource(LoadResource(file, manifest))), SizeofResource(file, manifest));
+    std::string text = manifest_text(tool_program);
+    ASSERT_FALSE(text.empty());
     for (const char* part : {"processorArchitecture=\"x86\"", "level=\"asInvoker\"", "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
                              "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
-    FreeLibrary(file);
-
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(tool_program.c_str(), &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<char> record(size);
-    ASSERT_TRUE(GetFileVersionInfoA(tool_program.c_str(), 0, size, record.data()));
     const struct {
         const char* name;
         const char* value;
     } values[] = {{"ProductName", "Sumtrail 1.9"},
                   {"FileDescription", "Sumtrail Class Report"},
                   {"OriginalFilename", "SumtrailReport.exe"}};
-    for (const auto& v : values) {
-        char* value = nullptr;
-        UINT length = 0;
-        std::string key = std::string("\\StringFileInfo\\040904B0\\") + v.name;
-        ASSERT_TRUE(VerQueryValueA(record.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << v.name;
-        EXPECT_STREQ(value, v.value);
-    }
+    for (const auto& v : values)
+        EXPECT_EQ(version_string(tool_program, v.name), v.value) << v.name;
 }
 #endif

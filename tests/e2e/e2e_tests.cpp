@@ -1,6 +1,7 @@
 // The real Sumtrail.exe in a temporary program folder: first run, playing, closing, files, a second copy.
 #include "e2e/driver.h"
 #include "support/common/test_files.h"
+#include "support/win32/program_file.h"
 
 #include <gtest/gtest.h>
 
@@ -281,49 +282,28 @@ TEST_F(ProgramRun, AStoredTransparencyThatWouldHideTheWindowGivesWayToTheDefault
 // The icons, the manifest and the version record travel inside the program file.
 TEST(ProgramFile, CarriesItsIconsManifestAndVersionRecord)
 {
-    HMODULE file = LoadLibraryExA(program_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(file, nullptr);
+    const icon_image images[] = {{48, 32}, {32, 32}, {16, 32}, {32, 8}};
     for (int id : {500, 502}) {
-        HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14)); // RT_GROUP_ICON
-        ASSERT_NE(found, nullptr) << id;
-        auto* group = static_cast<const uint8_t*>(LockResource(LoadResource(file, found)));
-        ASSERT_EQ(group[4], 4) << "four images in icon " << id;
-        const struct {
-            int size, bits;
-        } images[] = {{48, 32}, {32, 32}, {16, 32}, {32, 8}};
+        std::vector<icon_image> found = icon_group_images(program_exe, id);
+        ASSERT_EQ(found.size(), 4u) << "four images in icon " << id;
         for (int i = 0; i < 4; i++) {
-            const uint8_t* entry = group + 6 + 14 * i;
-            EXPECT_EQ(entry[0], images[i].size) << id;
-            EXPECT_EQ(entry[6] | entry[7] << 8, images[i].bits) << id;
+            EXPECT_EQ(found[i].size, images[i].size) << id;
+            EXPECT_EQ(found[i].bits, images[i].bits) << id;
         }
     }
-    HRSRC manifest = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)); // RT_MANIFEST
-    ASSERT_NE(manifest, nullptr);
-    std::string text(static_cast<const char*>(LockResource(LoadResource(file, manifest))),
-                     SizeofResource(file, manifest));
+    std::string text = manifest_text(program_exe);
+    ASSERT_FALSE(text.empty());
     for (const char* part : {"processorArchitecture=\"x86\"", "level=\"asInvoker\"", "Microsoft.Windows.Common-Controls",
                              "version=\"6.0.0.0\"", "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
                              "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
                              "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
-    FreeLibrary(file);
-
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(program_exe.c_str(), &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<char> record(size);
-    ASSERT_TRUE(GetFileVersionInfoA(program_exe.c_str(), 0, size, record.data()));
     const struct {
         const char* name;
         const char* value;
     } values[] = {{"ProductName", "Sumtrail 1.9"}, {"FileDescription", "Math Tutor"}, {"OriginalFilename", "Sumtrail.exe"}};
-    for (const auto& v : values) {
-        char* value = nullptr;
-        UINT length = 0;
-        std::string key = std::string("\\StringFileInfo\\040904B0\\") + v.name;
-        ASSERT_TRUE(VerQueryValueA(record.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << v.name;
-        EXPECT_STREQ(value, v.value);
-    }
+    for (const auto& v : values)
+        EXPECT_EQ(version_string(program_exe, v.name), v.value) << v.name;
 }
 
 int main(int argc, char** argv)

@@ -217,10 +217,9 @@ TEST_F(worker_test, AfterTheUserDialogTheCurrentLearnerStaysTheSameLearner)
     // Deletes as the dialog does: the table is sorted at once and current_user kept on its
     // learner, or on the position when that learner is the one deleted.
     auto remove = [](int32_t r) {
-        set_status(&user_table, r, status_deleted);
-        auto tracked = static_cast<int32_t>(settings.current_user);
-        sort_records(&user_table, field_user_name, tracked == r ? nullptr : &tracked);
-        settings.current_user = static_cast<uint32_t>(tracked);
+        auto current = static_cast<int32_t>(settings.current_user);
+        delete_user(&user_table, r, &current);
+        settings.current_user = static_cast<uint32_t>(current);
     };
     struct {
         const char* what;

@@ -134,7 +134,7 @@ struct soak_view final : quiz_view {
 };
 
 // A few names, some differing only in letter case, so the sort has equal keys to keep in order.
-const char* const pool[] = {"Ann", "ann", "Bo", "Cy", "Dee", "Eve", "eve", "Tom & Ann", "Zed", "New User"};
+const char* const pool[] = {"Ann", "ann", "Bo", "Cy", "Dee", "Eve", "eve", "Tom & Ann", "Zed", new_user_name};
 
 class soak {
 public:
@@ -485,12 +485,11 @@ private:
     void add_learner()
     {
         auto current = static_cast<int32_t>(settings.current_user);
-        int32_t added = add_record(&user_table, &current);
+        int32_t added = add_new_user(&user_table, &current);
         if (added < 0)
             return;
         settings.current_user = static_cast<uint32_t>(current);
         quiz.dialog_mode = added;
-        reset_user_record(&user_table, added, "New User");
     }
 
     void rename_learner()
@@ -505,11 +504,10 @@ private:
         if (user_table.live_count <= 1)
             return;
         expected_answers -= answers_of(quiz.dialog_mode);
-        set_status(&user_table, quiz.dialog_mode, status_deleted);
         auto current = static_cast<int32_t>(settings.current_user);
-        sort_records(&user_table, field_user_name, &current);
+        delete_user(&user_table, quiz.dialog_mode, &current);
+        settings.current_user = static_cast<uint32_t>(current);
         auto last = static_cast<int32_t>(user_table.live_count) - 1;
-        settings.current_user = static_cast<uint32_t>(current > last ? last : current);
         if (quiz.dialog_mode > last)
             quiz.dialog_mode = last;
     }
