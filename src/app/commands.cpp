@@ -2,33 +2,12 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
-#include "quiz/protocol.h"
+#include "quiz/commands.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "settings/settings_block.h"
-#include "store/user_table.h"
 
 namespace {
-
-constexpr char exit_question[] = "Are you sure that you want to exit Sumtrail?";
-
-void exit_program(HWND window)
-{
-    if (quiz.quiz_state.load() == state_quitting) {
-        PostMessageA(window, WM_COMMAND, command_destroy_window, 0);
-        return;
-    }
-    if (settings.confirm_quit != 0) {
-        prompt_kind = 11;
-        prompt_message = exit_question;
-        prompt_first_caption = "Yes, close please";
-        prompt_second_caption = "No, keep running";
-        if (ask_prompt(window, reinterpret_cast<LPARAM>(shell.app)) != 1)
-            return;
-    }
-    store_window_placement(window);
-    begin_quit();
-}
 
 void toggle_translucent(HWND window)
 {
@@ -45,17 +24,6 @@ void toggle_on_top(HWND window)
 {
     settings.always_on_top = settings.always_on_top == 0 ? 1 : 0;
     set_topmost(window, settings.always_on_top);
-}
-
-// The worker asks for the User Details dialog with this command while it holds request 3 or 5;
-// it may ask more than once before the dialog opens, and a stale request must not open a second
-// dialog or one the worker is not parked for.
-void user_details(HWND window)
-{
-    if (user_details_dialog_open() || !begin_user_details())
-        return;
-    run_user_details_dialog(window, shell.app);
-    end_user_details();
 }
 
 } // namespace
@@ -75,7 +43,7 @@ void dispatch_command(HWND window, UINT, WPARAM wparam, LPARAM lparam)
         switch (id) {
         case command_help: open_read_me(); break;
         case command_options: run_options_dialog(window, shell.app); break;
-        case command_exit: exit_program(window); break;
+        case command_exit: exit_command(); break;
         case command_about: run_about_dialog(window, shell.app); break;
         case command_destroy_window:
             if (IsWindow(window))
@@ -83,9 +51,9 @@ void dispatch_command(HWND window, UINT, WPARAM wparam, LPARAM lparam)
             break;
         case command_transparent: toggle_translucent(window); break;
         case command_on_top: toggle_on_top(window); break;
-        case command_add_user: hand_over_request(request_add_user); break;
-        case command_user_details: user_details(window); break;
-        case command_edit_user: hand_over_request(request_edit_user); break;
+        case command_add_user: add_user_command(); break;
+        case command_user_details: user_details_command(); break;
+        case command_edit_user: edit_user_command(); break;
         default: break;
         }
     }

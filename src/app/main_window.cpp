@@ -1,6 +1,7 @@
 // The main window: its class, its creation, its window procedure and the two window-state helpers.
 #include "app/shell.h"
 
+#include "quiz/commands.h"
 #include "quiz/session.h"
 #include "settings/settings_block.h"
 

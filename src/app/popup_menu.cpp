@@ -74,10 +74,16 @@ HMENU build_popup_menu()
 {
     HMENU menu = CreatePopupMenu();
     char edit[2 * sizeof quiz.current_user_name + 8] = "Edit ";
-    {
+    // The learner chosen last, also while the worker has yet to show it (a Results dialog open);
+    // the name shown when there is no table to read it from ("Not saved").
+    char name[sizeof quiz.current_user_name];
+    wait_for_table();
+    if (!field_text(&user_table, static_cast<int32_t>(static_cast<uint32_t>(settings.current_user)), field_user_name,
+                    name, sizeof name)) {
         std::lock_guard<plat::mutex> hold(shown_texts());
-        append_as_stored(edit, sizeof edit, quiz.current_user_name);
+        text_copy(name, quiz.current_user_name);
     }
+    append_as_stored(edit, sizeof edit, name);
     AppendMenuA(menu, MF_STRING, command_edit_user, edit);
     AppendMenuA(menu, MF_STRING, command_add_user, "Add User");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);

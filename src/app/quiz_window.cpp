@@ -1,11 +1,13 @@
-// The quiz worker's view of the main window, and what a system session end does.
+// The quiz's view of the main window: repaints, posted commands, and the dialogs the worker and the commands ask for.
 #include "app/shell.h"
 
+#include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
-#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 
 namespace {
+
+constexpr char exit_question[] = "Are you sure that you want to exit Sumtrail?";
 
 struct win32_quiz_view final : quiz_view {
     // The frame is compared with the one on the window by the interface thread, which owns the
@@ -22,6 +24,26 @@ struct win32_quiz_view final : quiz_view {
     void post_close() override { PostMessageA(shell.main_window, WM_CLOSE, 0, 0); }
     void post_command(uint32_t id) override { PostMessageA(shell.main_window, WM_COMMAND, id, 0); }
     void run_results_dialog() override { ::run_results_dialog(shell.app); }
+
+    void run_user_details_dialog() override { ::run_user_details_dialog(shell.main_window, shell.app); }
+
+    bool confirm_exit() override
+    {
+        // A second close while the question is on screen leaves the answer to the first.
+        if (asking)
+            return false;
+        asking = true;
+        uint32_t answer = ask_prompt(shell.main_window, prompt_request{11, exit_question, "Yes, close please",
+                                                                       "No, keep running"},
+                                     reinterpret_cast<LPARAM>(shell.app));
+        asking = false;
+        return answer == 1;
+    }
+
+    void keep_window_placement() override { store_window_placement(shell.main_window); }
+    void close_dialogs() override { close_dialogs_for_exit(); }
+
+    bool asking = false;
 };
 
 win32_quiz_view view;
@@ -29,5 +51,3 @@ win32_quiz_view view;
 } // namespace
 
 void connect_quiz_view() { set_quiz_view(&view); }
-
-void end_system_session(bool ending) { save_for_session_end(ending); }

@@ -111,5 +111,3 @@ void draw_view(HDC dc, int width, int height);
 // Gives the quiz the Win32 view of the main window (repaints, posted commands, Results dialog).
 void connect_quiz_view();
 
-// A session end that the system asks about: save, and keep recording if the session goes on.
-void end_system_session(bool ending);

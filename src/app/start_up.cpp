@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
+#include "quiz/commands.h"
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
@@ -39,10 +40,8 @@ HWND create_tooltip_window(HINSTANCE instance)
 
 int welcome_prompt()
 {
-    prompt_message = welcome_message;
-    prompt_first_caption = welcome_first_caption;
-    prompt_second_caption = welcome_second_caption;
-    return static_cast<int>(ask_prompt(nullptr, 0));
+    prompt_request welcome = {0, welcome_message, welcome_first_caption, welcome_second_caption};
+    return static_cast<int>(ask_prompt(nullptr, welcome, 0));
 }
 
 const settings_hooks hooks = {welcome_prompt, open_read_me};
@@ -105,7 +104,8 @@ void start_up()
         end_process(instance_exit_code());
 
     run_message_loop();
-    finish_exit();
-    GlobalFree(quiz.session_log);
+    // A worker that has not ended may still be writing the log: it goes with the process.
+    if (finish_exit())
+        GlobalFree(quiz.session_log);
     end_process(instance_exit_code());
 }

@@ -170,6 +170,9 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
     case WM_COMMAND:
         about_command(dialog, app_record_of(dialog), wparam);
         return TRUE;
+    case close_for_exit_message:
+        close_about(dialog);
+        return TRUE;
     default:
         return FALSE;
     }

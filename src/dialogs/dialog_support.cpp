@@ -1,6 +1,30 @@
 // What every dialog of the program shares: the module holding the templates and the start-up record each dialog keeps.
 #include "dialogs/dialog_support.h"
 
+#include <atomic>
+#include <cstring>
+
+namespace {
+std::atomic<HWND> results_window;
+
+BOOL CALLBACK close_if_dialog(HWND window, LPARAM)
+{
+    char name[16];
+    if (GetClassNameA(window, name, sizeof name) && std::strcmp(name, "#32770") == 0)
+        PostMessageA(window, close_for_exit_message, 0, 0);
+    return TRUE;
+}
+} // namespace
+
+void close_dialogs_for_exit()
+{
+    EnumThreadWindows(GetCurrentThreadId(), close_if_dialog, 0);
+    if (HWND results = results_window.load())
+        PostMessageA(results, close_for_exit_message, 0, 0);
+}
+
+void set_results_window(HWND dialog) { results_window.store(dialog); }
+
 HINSTANCE resource_module() { return GetModuleHandleA(nullptr); }
 
 void keep_app_record(HWND dialog, LPARAM creation_parameter)

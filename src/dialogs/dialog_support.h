@@ -13,5 +13,15 @@ HINSTANCE resource_module();
 void keep_app_record(HWND dialog, LPARAM creation_parameter);
 app_record* app_record_of(HWND dialog);
 
+// Posted to every open dialog of the program when the exit has been confirmed: each closes as
+// its Cancel or Esc would, or as its only button would where Esc does nothing.
+constexpr UINT close_for_exit_message = WM_APP + 7;
+
+// Posts close_for_exit_message to every dialog of the calling thread and to an open Results
+// dialog (which runs on the quiz worker).
+void close_dialogs_for_exit();
+// The Results dialog tells close_dialogs_for_exit where it is while it is open (nullptr when not).
+void set_results_window(HWND dialog);
+
 // The text of a control, cut to cap - 1 characters; empty when there is no such control.
 void control_text(HWND dialog, int id, char* buffer, size_t cap);

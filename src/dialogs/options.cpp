@@ -4,8 +4,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/shell_open.h"
 #include "dialogs/tooltip.h"
-#include "quiz/protocol.h"
-#include "quiz/session.h"
+#include "quiz/commands.h"
 #include "resource_ids.h"
 #include "settings/settings_block.h"
 
@@ -16,7 +15,7 @@ uint32_t options_open;
 namespace {
 struct option_list {
     int id;
-    uint32_t settings_block::*field;
+    uint32_t options_choice::*field;
     uint32_t default_entry; // shown for a value with no entry, as a damaged settings file may hold
     const char* const* entries;
     uint32_t entry_count;
@@ -28,26 +27,33 @@ const char* const auto_end_entries[] = {"Don't Auto-End", "End after 10 question
                                         "End after 50 questions", "End after 100 questions"};
 
 const option_list option_lists[] = {
-    {IDC_DIVISION_LIST, &settings_block::division_symbol, 0, division_entries, 2},
-    {IDC_ADVANCE_LIST, &settings_block::advance_mode, 0, advance_entries, 2},
-    {IDC_AUTO_END_LIST, &settings_block::auto_end, 1, auto_end_entries, 5},
+    {IDC_DIVISION_LIST, &options_choice::division_symbol, 0, division_entries, 2},
+    {IDC_ADVANCE_LIST, &options_choice::advance_mode, 0, advance_entries, 2},
+    {IDC_AUTO_END_LIST, &options_choice::auto_end, 1, auto_end_entries, 5},
 };
 
 constexpr uint32_t transparency_limit = 100;
 
-void load_list(HWND dialog, const option_list& list)
+// What the dialog shows and stores, as the settings hold it now.
+options_choice settings_shown()
+{
+    return {settings.confirm_quit, settings.advance_mode, settings.auto_end, settings.division_symbol,
+            settings.window_alpha};
+}
+
+void load_list(HWND dialog, const option_list& list, const options_choice& shown)
 {
     for (uint32_t i = 0; i < list.entry_count; i++)
         SendDlgItemMessageA(dialog, list.id, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(list.entries[i]));
-    uint32_t value = settings.*list.field;
+    uint32_t value = shown.*list.field;
     SendDlgItemMessageA(dialog, list.id, CB_SETCURSEL, value < list.entry_count ? value : list.default_entry, 0);
 }
 
-void store_list(HWND dialog, const option_list& list)
+void store_list(HWND dialog, const option_list& list, options_choice* chosen)
 {
     LRESULT selected = SendDlgItemMessageA(dialog, list.id, CB_GETCURSEL, 0, 0);
     if (selected >= 0 && static_cast<uint32_t>(selected) < list.entry_count)
-        settings.*list.field = static_cast<uint32_t>(selected);
+        chosen->*list.field = static_cast<uint32_t>(selected);
 }
 
 // The box read as an unsigned number: empty text, or text with anything but digits, reads as
@@ -72,7 +78,7 @@ void on_options_command(HWND dialog, WORD id)
     if (id == IDC_HELP_BUTTON) {
         open_read_me();
     } else if (id == IDOK) {
-        store_options(dialog);
+        store_shown_options(dialog);
         options_open = 0;
         EndDialog(dialog, 0);
     }
@@ -95,21 +101,19 @@ void load_options(HWND dialog)
 {
     CheckDlgButton(dialog, IDC_CONFIRM_QUIT, settings.confirm_quit == 1 ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemInt(dialog, IDC_TRANSPARENCY, transparency_of(settings.window_alpha), FALSE);
+    options_choice shown = settings_shown();
     for (const option_list& list : option_lists)
-        load_list(dialog, list);
+        load_list(dialog, list, shown);
 }
 
-void store_options(HWND dialog)
+void store_shown_options(HWND dialog)
 {
-    // The worker reads the advance and end settings and the learner's figures: held meanwhile.
-    worker_claim hold;
-    if (!hold)
-        return;
-    settings.confirm_quit = IsDlgButtonChecked(dialog, IDC_CONFIRM_QUIT) == BST_CHECKED ? 1 : 0;
+    options_choice chosen = settings_shown();
+    chosen.confirm_quit = IsDlgButtonChecked(dialog, IDC_CONFIRM_QUIT) == BST_CHECKED ? 1 : 0;
     for (const option_list& list : option_lists)
-        store_list(dialog, list);
-    settings.window_alpha = alpha_of(typed_transparency(dialog));
-    load_user_scores();
+        store_list(dialog, list, &chosen);
+    chosen.window_alpha = alpha_of(typed_transparency(dialog));
+    store_options(chosen);
 }
 
 void add_options_tooltips(HWND dialog)
@@ -135,6 +139,10 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         return TRUE;
     case WM_COMMAND:
         on_options_command(dialog, LOWORD(wparam));
+        return TRUE;
+    case close_for_exit_message: // the exit drops what is only shown
+        options_open = 0;
+        EndDialog(dialog, 0);
         return TRUE;
     default:
         return FALSE;

@@ -12,8 +12,9 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
 
 // Fills the controls from the settings block.
 void load_options(HWND dialog);
-// Writes the controls back into the settings block and reloads the current user's figures.
-void store_options(HWND dialog);
+// Writes the controls back into the settings block and reloads the current user's figures (at
+// once, or when the quiz worker is free again).
+void store_shown_options(HWND dialog);
 // The tooltips of the dialog's controls and the range of the transparency arrows.
 void add_options_tooltips(HWND dialog);
 

@@ -74,6 +74,9 @@ INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LP
     case WM_COMMAND:
         answer_prompt(dialog, LOWORD(wparam));
         return TRUE;
+    case close_for_exit_message:
+        answer_prompt(dialog, IDCANCEL);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -87,6 +90,15 @@ void end_prompt()
     prompt_second_caption = nullptr;
     delete_font(large_prompt_font);
     delete_font(small_prompt_font);
+}
+
+uint32_t ask_prompt(HWND owner, const prompt_request& request, LPARAM creation_parameter)
+{
+    prompt_kind = request.kind;
+    prompt_message = request.message;
+    prompt_first_caption = request.first_caption;
+    prompt_second_caption = request.second_caption;
+    return ask_prompt(owner, creation_parameter);
 }
 
 uint32_t ask_prompt(HWND owner, LPARAM creation_parameter)

@@ -22,6 +22,17 @@ INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LP
 // Clears the request and deletes the prompt's fonts.
 void end_prompt();
 
+// One question: the request variables above, as a caller hands them over.
+struct prompt_request {
+    uint32_t kind;
+    const char* message;
+    const char* first_caption;
+    const char* second_caption;
+};
+
+// Sets the request variables from request and asks (as below): the one way callers ask.
+uint32_t ask_prompt(HWND owner, const prompt_request& request, LPARAM creation_parameter);
+
 // Shows template 1601 modally, owned by owner (or by no window), and returns the answer, 1 or
 // 2. A prompt that cannot be shown, or that goes away unanswered, returns 0 and leaves
 // prompt_result at 2: a question the learner never answered never deletes or exits anything,

@@ -4,6 +4,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/prompt.h"
 #include "dialogs/tooltip.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "report/levels.h"
 #include "report/report_text.h"
@@ -88,11 +89,9 @@ void relist_and_show(HWND dialog)
 
 bool confirm_delete(HWND dialog)
 {
-    prompt_kind = 11;
-    prompt_message = "Delete this user? This cannot be undone.";
-    prompt_first_caption = "Yes, delete user";
-    prompt_second_caption = "No, do not delete";
-    return ask_prompt(dialog, reinterpret_cast<LPARAM>(app_record_of(dialog))) == 1;
+    prompt_request question = {11, "Delete this user? This cannot be undone.", "Yes, delete user",
+                               "No, do not delete"};
+    return ask_prompt(dialog, question, reinterpret_cast<LPARAM>(app_record_of(dialog))) == 1;
 }
 
 void delete_shown_user(HWND dialog)
@@ -140,6 +139,11 @@ void init_results(HWND dialog)
     SetDlgItemTextA(dialog, IDC_RESULTS_TEXT, quiz.session_log ? quiz.session_log : "");
     // Focused here rather than by the dialog manager, which would select the whole log.
     SetFocus(GetDlgItem(dialog, IDC_RESULTS_TEXT));
+    // An exit confirmed while this dialog was being made has missed it: it goes by itself. The
+    // exit makes 666 before it looks for this window, so one of the two always sees the other.
+    set_results_window(dialog);
+    if (quitting())
+        PostMessageA(dialog, close_for_exit_message, 0, 0);
 }
 } // namespace
 
@@ -275,6 +279,9 @@ INT_PTR CALLBACK user_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
         if (quiz.dialog_mode >= 0)
             show_stored_name(dialog, quiz.dialog_mode);
         return TRUE;
+    case close_for_exit_message: // as Cancel and Esc: what is only typed is not stored
+        close_user_dialog(dialog);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -298,4 +305,5 @@ void run_results_dialog(app_record* app)
     quiz.dialog_mode = dialog_results;
     DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_RESULTS), nullptr, user_dialog_proc,
                     reinterpret_cast<LPARAM>(app));
+    set_results_window(nullptr);
 }

@@ -4,7 +4,6 @@
 #include "quiz/modes.h"
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
-#include "settings/settings_block.h"
 #include "text/text.h"
 
 namespace {
@@ -20,7 +19,7 @@ uint32_t digit_count(uint32_t v)
 
 void judge_correct()
 {
-    bool slow = is_slow(quiz.answer_time_ms, settings.range_index);
+    bool slow = is_slow(quiz.answer_time_ms, quiz.problem_range);
     text_copy(quiz.verdict_text, slow ? "Correct... but slow" : "Correct!");
     hand_over_request(request_correct);
 }

@@ -30,7 +30,7 @@ uint32_t draw_new(const number_range& range, uint32_t previous)
     return v;
 }
 
-void write_problem(uint32_t k, uint32_t a, uint32_t b)
+void write_problem(uint32_t k, uint32_t a, uint32_t b, uint32_t division_symbol)
 {
     char* text = quiz.problem_text;
     constexpr size_t cap = sizeof quiz.problem_text;
@@ -55,29 +55,29 @@ void write_problem(uint32_t k, uint32_t a, uint32_t b)
         break;
     default:
         number_text(text, cap, a * b);
-        text_append(text, cap, settings.division_symbol != 0 ? " / " : " : ");
+        text_append(text, cap, division_symbol != 0 ? " / " : " : ");
         append_number(text, cap, b);
         quiz.expected_answer = a;
         break;
     }
 }
 
-void generate_square()
+void generate_square(uint32_t range_index)
 {
-    uint32_t a = draw_new(range_of(operation_squ, settings.range_index), quiz.number_a);
+    uint32_t a = draw_new(range_of(operation_squ, range_index), quiz.number_a);
     quiz.number_a = a;
     number_text(quiz.problem_text, a);
     quiz.expected_answer = a * a;
 }
 
-void generate_pair()
+void generate_pair(uint32_t operation, uint32_t range_index)
 {
-    const number_range& range = range_of(settings.operation, settings.range_index);
+    const number_range& range = range_of(operation, range_index);
     quiz.number_a = draw_new(range, quiz.number_a);
     quiz.number_b = draw_new(range, quiz.number_b);
     // Mix picks its operation only after both numbers are drawn.
-    uint32_t k = settings.operation == operation_mix ? random_number(4) - 1 : settings.operation;
-    write_problem(k, quiz.number_a, quiz.number_b);
+    uint32_t k = operation == operation_mix ? random_number(4) - 1 : operation;
+    write_problem(k, quiz.number_a, quiz.number_b, settings.division_symbol);
 }
 } // namespace
 
@@ -94,10 +94,15 @@ uint32_t random_number(uint32_t n)
 
 void generate_problem()
 {
-    if (settings.operation == operation_squ)
-        generate_square();
+    // The selection is read once: the interface may change it meanwhile, and the problem keeps
+    // what it was drawn for, where its answer will be scored.
+    quiz.problem_operation = settings.operation;
+    quiz.problem_range = settings.range_index;
+    quiz.problem_user = settings.current_user;
+    if (quiz.problem_operation == operation_squ)
+        generate_square(quiz.problem_range);
     else
-        generate_pair();
+        generate_pair(quiz.problem_operation, quiz.problem_range);
     text_copy(quiz.answer_line, "= ");
     quiz.answer_time_ms = 0;
     current_view().repaint();

@@ -31,6 +31,8 @@ struct quiz_record {
     uint32_t number_a, number_b; // the numbers of the current problem, avoided by the next draw
     uint32_t expected_answer;
     uint32_t generator_state;    // random_number's state
+    // What the problem was drawn for; its answer is scored there, whatever is chosen meanwhile.
+    uint32_t problem_operation, problem_range, problem_user;
     char problem_text[300];
     char answer_line[64];        // "= " and the typed digits while a problem is shown
     char verdict_text[64];
@@ -49,7 +51,14 @@ struct quiz_record {
     char current_user_name[100];
     char* session_log;           // session_log_size bytes, allocated by the shell
 
-    int32_t dialog_mode;         // I: hand-over of 3 / 5 and the User Details dialog; W: Results (-3)
+    int32_t dialog_mode;         // I: hand-over of 3 / 5 and the User Details dialog; W: Results (-3),
+                                 // hand-back of 3 / 5
+
+    // In the turn lock (quiz/protocol.cpp), either thread.
+    uint32_t work_left;          // work_* bits left for the worker's hand-back
+    uint32_t dialog_left;        // 3 or 5 left for the hand-back, or 0
+    bool results_open;           // W: the Results dialog is open
+    bool parked_in_results;      // I: a session end keeps the worker there
 };
 
 // The one quiz state of the program.
@@ -72,6 +81,12 @@ struct quiz_view {
     virtual void post_close() = 0;                  // post WM_CLOSE
     virtual void post_command(uint32_t id) = 0;     // post WM_COMMAND id with lParam 0
     virtual void run_results_dialog() = 0;          // the modal Results dialog, on the calling thread
+
+    // For the interface thread's commands (quiz/commands.h):
+    virtual void run_user_details_dialog() {}       // modal on dialog_mode, owned by the main window
+    virtual bool confirm_exit() { return true; }    // the exit question; true for "Yes, close please"
+    virtual void keep_window_placement() {}         // the window's placement into the settings
+    virtual void close_dialogs() {}                 // every open dialog, Results too, as its Cancel would
 
 protected:
     ~quiz_view() = default;

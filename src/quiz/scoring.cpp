@@ -6,7 +6,6 @@
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "quiz/session.h"
-#include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"
 
@@ -44,8 +43,8 @@ void log_answer(bool correct, bool slow)
 // False when the learner's word could not be raised in the table (it is not open).
 bool raise_user_word(bool correct_in_time)
 {
-    auto user = static_cast<int32_t>(settings.current_user);
-    uint32_t field = statistics_field(settings.operation, settings.range_index);
+    auto user = static_cast<int32_t>(quiz.problem_user);
+    uint32_t field = statistics_field(quiz.problem_operation, quiz.problem_range);
     if (read_field(&user_table, user, field) < 0)
         return false;
     user_table.scratch_number = raise_statistics(user_table.scratch_number, correct_in_time);
@@ -68,7 +67,7 @@ uint32_t raise_statistics(uint32_t word, bool correct_in_time)
 
 void record_answer(uint32_t correct)
 {
-    bool slow = is_slow(quiz.answer_time_ms, settings.range_index);
+    bool slow = is_slow(quiz.answer_time_ms, quiz.problem_range);
     bool in_time = correct == 1 && !slow;
     quiz.session_answered++;
     if (in_time)

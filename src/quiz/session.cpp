@@ -85,25 +85,26 @@ void start_problem()
 }
 
 namespace {
-// The worker reads the selection and the learner: it is held while they change.
-void choose(uint32_t settings_block::*field, uint32_t value)
+// The settings take the choice at once; the new run follows now when the worker is free, or at
+// its hand-back (a Results dialog open, a verdict being scored).
+void choose(shared_word settings_block::*field, uint32_t value)
 {
-    worker_claim hold;
-    if (!hold)
+    settings_change change;
+    if (change.refused())
         return;
     settings.*field = value;
-    show_ready();
+    if (change.hold(work_new_run)) {
+        show_ready();
+        release_worker();
+    }
 }
 } // namespace
 
 void choose_user(uint32_t n)
 {
-    worker_claim hold;
     // Only users the menu lists (the live records, packed from 0) can be chosen.
-    if (!hold || n >= user_table.live_count)
-        return;
-    settings.current_user = n;
-    show_ready();
+    if (n < user_table.live_count)
+        choose(&settings_block::current_user, n);
 }
 
 void choose_range(uint32_t r) { choose(&settings_block::range_index, r); }

@@ -24,7 +24,8 @@ void show_not_saved();
 void start_problem();
 
 // The menu's choices of learner (the n-th listed), range and operation, each starting a new run
-// at "Ready?". They hold the worker while they change what it reads; nothing happens once
+// at "Ready?". The settings take them at once; the new run follows at once when the worker is
+// free, or when it hands back its request (after a Results dialog). Nothing happens once
 // quitting has begun.
 void choose_user(uint32_t n);
 void choose_range(uint32_t r);

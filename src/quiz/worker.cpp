@@ -28,16 +28,19 @@ void end_advance_or_idle()
     uint32_t length = run_length(settings.auto_end);
     if (length != 0 && quiz.session_answered >= length) {
         end_session();
+    } else if (new_run_left()) {
+        // A new mode, level or learner was chosen meanwhile: its "Ready?" comes at the hand-back,
+        // and a problem drawn now would only flash up before it.
     } else if (settings.advance_mode == 1) {
         std::lock_guard<plat::mutex> hold(shown_texts());
         generate_problem();
     } else {
         enter_idle_state();
     }
-    quiz.worker_request = request_none;
 }
 
-void act_on(uint32_t request)
+// Acts on a request; true when it is done and the worker hands it back.
+bool act_on(uint32_t request)
 {
     switch (request) {
     case request_correct:
@@ -45,25 +48,39 @@ void act_on(uint32_t request)
         std::lock_guard<plat::mutex> hold(shown_texts());
         record_answer(request == request_correct ? 1 : 0);
         quiz.worker_request = request_scored;
-        break;
+        return false;
     }
     case request_scored:
         end_advance_or_idle();
-        break;
+        return true;
     case request_add_user: // dialog_mode was set with the request
     case request_edit_user:
         current_view().post_command(command_user_details);
-        break;
-    case request_users_changed: {
-        std::lock_guard<plat::mutex> hold(shown_texts());
-        follow_current_user();
-        quiz.worker_request = request_none;
-        plat::set_event(quiz.wake_event);
-        break;
-    }
+        return false;
+    case request_users_changed:
+        return true; // followed in the hand-back, in the turn lock
     default:
-        break;
+        return false;
     }
+}
+
+// Work left by choices made while the request was in hand is done before the request goes back
+// to 0; request 7 is done here too, so that no choice of learner lands in the middle of it.
+void hand_back(uint32_t request)
+{
+    uint32_t work = begin_hand_back();
+    {
+        std::lock_guard<plat::mutex> hold(shown_texts());
+        if (request == request_users_changed) {
+            follow_current_user();
+            plat::set_event(quiz.wake_event); // the next pass follows at once
+        }
+        if (work & work_new_run)
+            show_ready();
+        else if (work & work_learner_figures)
+            load_user_scores();
+    }
+    end_hand_back();
 }
 
 // The last live record, or otherwise when there is none at all.
@@ -96,6 +113,8 @@ void follow_current_user()
     if (!is_live(&user_table, user))
         user = last_live_record(user);
     settings.current_user = static_cast<uint32_t>(user);
+    // A problem on screen stays, and is the followed learner's.
+    quiz.problem_user = settings.current_user;
     load_user_scores();
 }
 
@@ -117,9 +136,8 @@ void worker_pass()
     bool acted = request != request_none && request != request_dialog_open;
     if (acted) {
         plat::reset_event(quiz.wake_event);
-        act_on(request);
-        if (quiz.worker_request.load() == request_none)
-            plat::set_event(quiz.idle_event);
+        if (act_on(request))
+            hand_back(request);
     }
     // A pass that neither timed a problem nor acted has changed nothing on screen (the interface
     // thread asks for its own changes): its request would only wake that thread for nothing.

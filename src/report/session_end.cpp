@@ -1,6 +1,7 @@
 // Ending a run: the session summary appended to the log, the Results dialog, then a new session.
 #include "report/session_end.h"
 
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "quiz/session.h"
@@ -31,7 +32,9 @@ void end_session()
     if (quiz.session_log != nullptr)
         text_append(quiz.session_log, session_log_size, summary);
     quiz.dialog_mode = dialog_results;
+    results_opening();
     current_view().run_results_dialog();
+    results_closed();
     std::lock_guard<plat::mutex> hold(shown_texts());
     show_ready();
 }

@@ -1,8 +1,25 @@
 // The 1000-byte settings block: every persistent setting, as little-endian 32-bit words at fixed offsets.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+// A settings word that the quiz worker reads while the interface thread may change it: every
+// access is one atomic load or store, and the block keeps its plain 32-bit layout. Copying a
+// whole block (the file at start-up, a test's fixture) is a plain copy, made while only one
+// thread runs.
+struct shared_word {
+    uint32_t value;
+    operator uint32_t() const { return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(value)).load(); }
+    shared_word& operator=(uint32_t v)
+    {
+        std::atomic_ref<uint32_t>(value).store(v);
+        return *this;
+    }
+};
+static_assert(sizeof(shared_word) == 4 && std::is_trivially_copyable_v<shared_word>);
 
 // The main window's placement, in the system's WINDOWPLACEMENT layout.
 struct window_placement_words {
@@ -19,21 +36,21 @@ struct window_placement_words {
     uint32_t normal_bottom;
 };
 
-// The interface thread owns the block. The quiz worker reads the fields marked W (and writes
-// current_user at request 7); the interface thread changes those only with the worker claimed
-// or parked at a request (see quiz/protocol.h).
+// The interface thread owns the block and changes it at once, whatever the worker is doing. The
+// quiz worker reads the fields marked W, which are shared words, and writes current_user only at
+// request 7; quiz/protocol.h says how the worker's later reads follow a change.
 struct settings_block {
     uint32_t confirm_quit;
     uint32_t always_on_top;
     uint32_t translucent;
     uint32_t window_alpha; // opacity 0..255
     uint32_t reserved_16;
-    uint32_t range_index;     // W
-    uint32_t current_user;    // W, and written by W at request 7
-    uint32_t operation;       // W
-    uint32_t advance_mode;    // W
-    uint32_t auto_end;        // W
-    uint32_t division_symbol; // W
+    shared_word range_index;  // W
+    shared_word current_user; // W, and written by W at request 7
+    shared_word operation;    // W
+    shared_word advance_mode; // W
+    shared_word auto_end;     // W
+    shared_word division_symbol; // W
     uint32_t reserved_44;
     window_placement_words window_placement;
     uint8_t reserved_92[908];

@@ -4,9 +4,6 @@
 #include "quiz_fixture.h"
 #include "text/text.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 using answer_test = quiz_test;
 
@@ -56,7 +53,7 @@ TEST_F(answer_test, TypedDigitsGiveAVerdictOnlyWhenRightOrSurelyWrong)
         plat::set_event(quiz.idle_event);
         plat::reset_event(quiz.wake_event);
         quiz.worker_request = request_none;
-        settings.range_index = c.range_index;
+        quiz.problem_range = c.range_index;
         quiz.expected_answer = c.expected;
         quiz.answer_time_ms = c.answer_time_ms;
         text_copy(quiz.answer_line, "= ");
@@ -92,23 +89,6 @@ TEST_F(answer_test, EveryKeyThatEditsTheAnswerAsksForARepaintAtOnce)
         EXPECT_EQ(view.repaints, before + 1);
     }
     EXPECT_STREQ(quiz.verdict_text, "Correct!");
-}
-
-TEST_F(answer_test, EditHandOverSetsTheDialogRecordOnlyOnceTheWorkerIsIdle)
-{
-    plat::reset_event(quiz.idle_event); // the worker still has a request in hand
-    settings.current_user = 4;
-    quiz.dialog_mode = -3;
-    std::thread commands([] { hand_over_request(request_edit_user); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(quiz.dialog_mode, -3);
-    EXPECT_EQ(quiz.worker_request.load(), request_none);
-    plat::set_event(quiz.idle_event);
-    commands.join();
-    EXPECT_EQ(quiz.dialog_mode, 4);
-    EXPECT_EQ(quiz.worker_request.load(), request_edit_user);
-    EXPECT_FALSE(is_set(quiz.idle_event));
-    EXPECT_FALSE(keys_accepted());
 }
 
 TEST_F(answer_test, ReadyViewAndStartingAProblem)

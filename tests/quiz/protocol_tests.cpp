@@ -1,5 +1,6 @@
 // The meeting points of the two threads: the dialog mode set once, refused claims, a run kept whole across dialogs, the exit and session-end saves.
 #include "quiz/answer_entry.h"
+#include "quiz/commands.h"
 #include "quiz/protocol.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"
@@ -62,32 +63,36 @@ TEST_F(protocol_test, TheNewUserModeIsSetOnceAtTheHandOverAndNoPassRewritesIt)
     EXPECT_EQ(view.calls, (std::vector<std::string>{"2018", "2018"}));
 }
 
-TEST_F(protocol_test, NothingWaitsForAWorkerThatCannotComeBack)
+TEST_F(protocol_test, NothingWaitsForABusyWorker)
 {
+    // The worker is not running here: any wait for it would never end.
     struct {
         uint32_t state, request;
-        bool claimed;
+        bool held;
     } cases[] = {
         {state_idle, request_none, true},
-        {state_quitting, request_none, false},   // the worker may have left for good
+        {state_answering, request_none, true},
+        {state_quitting, request_none, false},      // the worker may have left for good
+        {state_answering, request_scored, false},   // a Results dialog may be open
         {state_answering, request_add_user, false}, // only this thread can open that dialog
-        {state_idle, request_edit_user, false},
+        {state_idle, request_dialog_open, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.request));
         quiz.quiz_state = c.state;
         quiz.worker_request = c.request;
         plat::set_event(quiz.idle_event);
         if (c.request != request_none)
             plat::reset_event(quiz.idle_event);
-        EXPECT_EQ(claim_worker(), c.claimed) << c.state << " " << c.request;
-        if (c.claimed)
+        EXPECT_EQ(hold_worker(), c.held);
+        EXPECT_EQ(is_set(quiz.idle_event), c.request == request_none && !c.held);
+        if (c.held)
             release_worker();
+        // A hand-over stores nothing unless the worker is free.
+        quiz.worker_request = c.request;
+        EXPECT_EQ(hand_over_request(request_correct), c.held);
+        EXPECT_EQ(quiz.worker_request.load(), c.held ? request_correct : c.request);
     }
-    // A hand-over once quitting stores nothing.
-    quiz.quiz_state = state_quitting;
-    quiz.worker_request = request_none;
-    hand_over_request(request_edit_user);
-    EXPECT_EQ(quiz.worker_request.load(), request_none);
 }
 
 TEST_F(protocol_test, AClickStartsNoProblemWhileTheWorkerHoldsARequest)
@@ -112,11 +117,8 @@ TEST_F(protocol_test, ARunStaysWholeWhateverDialogsOpenInBetween)
     start_problem();
     for (int i = 0; i < 5; i++)
         answer_right();
-    {
-        worker_claim hold; // Options closed with OK
-        load_user_scores();
-    }
-    hand_over_request(request_edit_user); // User Details opened and cancelled
+    store_options({0, 1, 1, 0, 255});     // Options closed with OK
+    edit_user_command();                  // User Details opened and cancelled
     pass();
     ASSERT_TRUE(begin_user_details());
     end_user_details();
@@ -154,25 +156,93 @@ TEST_F(protocol_test, TheExitSavesTheTableOnlyOnceTheWorkerHasEnded)
     close_store(&saved);
 }
 
-TEST_F(protocol_test, ASessionEndSavesTheTableOnlyWithTheWorkerParked)
+TEST_F(protocol_test, ASessionEndSavesTheTableWhereverNobodyElseUsesIt)
 {
     text_copy(program_folder, folder.dir().c_str());
-    for (bool busy : {false, true}) {
-        SCOPED_TRACE(busy ? "busy" : "idle");
+    struct {
+        const char* state;
+        uint32_t request;
+        bool results_open, saved;
+    } cases[] = {
+        {"idle", request_none, false, true},
+        {"Results open", request_scored, true, true},
+        {"User Details open", request_dialog_open, false, true},
+        {"the dialog asked for", request_add_user, false, true},
+        {"a verdict that is never scored", request_correct, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
         close_store(&user_table);
         plat::delete_file(folder.path("SUTR.lbf Bak").c_str());
         ASSERT_EQ(load_settings(nullptr), 1); // the table opened as start-up opens it
+        quiz.worker_request = c.request;
         plat::set_event(quiz.idle_event);
-        if (busy)
-            plat::reset_event(quiz.idle_event); // a Results dialog is open on the worker
-        EXPECT_EQ(save_for_session_end(false), !busy);
+        if (c.request != request_none)
+            plat::reset_event(quiz.idle_event);
+        quiz.results_open = c.results_open;
+        EXPECT_EQ(end_system_session(false), c.saved);
         EXPECT_NE(user_table.map.view, nullptr) << "open again, or never closed";
+        EXPECT_FALSE(quiz.parked_in_results) << "let go again";
         close_store(&user_table); // Windows lets nobody else read it while it is open
         EXPECT_TRUE(read_bytes(folder.path("dSumtrail.dat")).size() == 1008);
-        if (busy)
-            EXPECT_TRUE(backup().empty()) << "nothing is copied while the worker may write";
-        else
+        if (c.saved)
             EXPECT_EQ(backup(), table());
-        EXPECT_EQ(is_set(quiz.idle_event), !busy) << "a parked worker is let go again";
+        else
+            EXPECT_TRUE(backup().empty()) << "nothing is copied while the worker may write";
+        EXPECT_EQ(is_set(quiz.idle_event), c.request == request_none) << "a held worker is let go again";
+        quiz.results_open = false;
     }
+}
+
+TEST_F(protocol_test, ChoicesWhileResultsAreOpenTakeEffectAtOnceAndTheirRunFollowsWhenItCloses)
+{
+    open_users({"Kip", "Lu"});
+    settings.auto_end = 1;
+    settings.advance_mode = 1;
+    show_ready();
+    start_problem();
+    std::string problem_under_results;
+    view.on_results = [&] {
+        // The worker is inside request 10: every choice returns at once.
+        choose_operation(1);
+        choose_user(1);
+        store_options({1, 0, 2, 1, 255});
+        add_user_command();
+        EXPECT_EQ(settings.operation, 1u);
+        EXPECT_EQ(settings.current_user, 1u);
+        EXPECT_EQ(settings.auto_end, 2u);
+        EXPECT_EQ(quiz.worker_request.load(), request_scored);
+        problem_under_results = quiz.problem_text;
+    };
+    for (int i = 0; i < 10; i++)
+        answer_right();
+    ASSERT_EQ(std::count(view.calls.begin(), view.calls.end(), "results"), 1);
+    EXPECT_NE(problem_under_results, "Ready?") << "nothing changes under the open dialog";
+    // Closed: the new run under the new mode and learner, then the dialog asked for.
+    EXPECT_STREQ(quiz.problem_text, "Ready?");
+    EXPECT_STREQ(quiz.mode_label, "Sub 1-10");
+    EXPECT_STREQ(quiz.current_user_name, "Lu");
+    EXPECT_EQ(quiz.session_answered, 0u);
+    EXPECT_EQ(quiz.worker_request.load(), request_add_user);
+    EXPECT_EQ(quiz.dialog_mode, dialog_new_user);
+    pass();
+    EXPECT_EQ(view.calls.back(), "2018");
+}
+
+TEST_F(protocol_test, AnAnswerCountsWhereItsProblemWasDrawnWhateverIsChosenBeforeItIsScored)
+{
+    open_users({"Kip", "Lu"});
+    show_ready();
+    start_problem();
+    for (char c : std::to_string(quiz.expected_answer))
+        enter_digit(static_cast<uint32_t>(c - '0'));
+    ASSERT_EQ(quiz.worker_request.load(), request_correct);
+    choose_operation(2); // before the worker's pass: left for its hand-back
+    choose_user(1);
+    pass();
+    pass();
+    EXPECT_EQ(word_of(0, statistics_field(0, 0)), 0x00010001u);
+    EXPECT_EQ(word_of(1, statistics_field(2, 0)), 0u);
+    EXPECT_STREQ(quiz.mode_label, "Mul 1-10");
+    EXPECT_TRUE(keys_accepted());
 }

@@ -12,7 +12,7 @@
 namespace {
 using scoring_test = quiz_test;
 
-// A problem on screen with its typed digits, as answer entry leaves it.
+// A problem on screen, drawn for the selection, with its typed digits, as answer entry leaves it.
 void show(const char* problem, uint32_t expected, const char* typed, uint32_t ms)
 {
     text_copy(quiz.problem_text, problem);
@@ -20,6 +20,9 @@ void show(const char* problem, uint32_t expected, const char* typed, uint32_t ms
     text_copy(quiz.answer_line, "= ");
     text_append(quiz.answer_line, typed);
     quiz.answer_time_ms = ms;
+    quiz.problem_operation = settings.operation;
+    quiz.problem_range = settings.range_index;
+    quiz.problem_user = settings.current_user;
 }
 
 std::string padded(std::string s, size_t width)

@@ -3,6 +3,7 @@
 // SOAK_STEPS (steps per seed, default 1500) and SOAK_SEEDS (how many seeds, default 2) set the
 // length; SOAK_SEED picks the first seed. Built with ThreadSanitizer, any race is a failure too.
 #include "quiz/answer_entry.h"
+#include "quiz/commands.h"
 #include "quiz/modes.h"
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
@@ -315,7 +316,7 @@ private:
         else if (pick < 799)
             close_options();
         else if (pick < 814)
-            hand_over_request(r.chance(50) ? request_add_user : request_edit_user);
+            r.chance(50) ? add_user_command() : edit_user_command();
         else if (pick < 874)
             paint();
         else if (pick < 914)
@@ -372,16 +373,10 @@ private:
             start_problem();
     }
 
-    // Options closed with OK: the settings the worker reads change with it held.
+    // Options closed with OK.
     void close_options()
     {
-        worker_claim hold;
-        if (!hold)
-            return;
-        settings.auto_end = r.chance(70) ? 1 : r.below(5);
-        settings.advance_mode = r.chance(70) ? 1 : 0;
-        settings.division_symbol = r.below(2);
-        load_user_scores();
+        store_options({0, r.chance(70) ? 1u : 0u, r.chance(70) ? 1u : r.below(5), r.below(2), 255});
     }
 
     void paint()
@@ -419,7 +414,7 @@ private:
     void end_system_session(bool ending)
     {
         session_ends++;
-        bool parked = save_for_session_end(ending);
+        bool parked = ::end_system_session(ending);
         if (parked)
             expect_backup_equal("session end");
         if (ending)
@@ -534,9 +529,8 @@ private:
 
     void check()
     {
-        if (!worker.joinable() || quiz.quiz_state == state_quitting || !plat::wait_event(quiz.idle_event, 0))
+        if (!worker.joinable() || !hold_worker())
             return;
-        plat::reset_event(quiz.idle_event);
         check_held();
         release_worker();
     }

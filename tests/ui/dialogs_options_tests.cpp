@@ -66,7 +66,7 @@ TEST_F(options_test, ListsShowTheirValueOrTheDefaultAndNeverStoreNoSelection)
 {
     struct {
         const char* what;
-        uint32_t settings_block::*field;
+        shared_word settings_block::*field;
         uint32_t value;
         int list;
         const char* shown;
