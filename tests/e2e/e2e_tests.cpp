@@ -22,6 +22,35 @@ uint32_t add_word(const std::vector<uint8_t>& table, uint32_t n)
     return word_at(table, user_record_area + n * user_record_size + 4 + 64 + 300);
 }
 
+constexpr uint32_t add_field = 3, sub_field = 12; // "Add" and "Sub", "1-10"
+
+// The answers counted in a statistics field, summed over every record: the learners may be
+// re-sorted on the way.
+uint32_t answers_in(const std::vector<uint8_t>& table, uint32_t field)
+{
+    uint32_t sum = 0;
+    for (size_t at = user_record_area; at + user_record_size <= table.size(); at += user_record_size)
+        sum += word_at(table, at + 4 + 64 + 300 + 4 * (field - 3)) & 0xFFFF;
+    return sum;
+}
+
+// The window answers a message at once: it is not blocked. A generous limit, to show that
+// nothing hangs; how long it takes is measured by make bench.
+bool answers(HWND main)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// A system session end, as Windows asks about it: both messages are answered.
+bool session_end_answered(HWND main, bool ending)
+{
+    DWORD_PTR may_end = 0, ignored = 0;
+    return SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &may_end) != 0 &&
+           may_end == TRUE &&
+           SendMessageTimeoutA(main, WM_ENDSESSION, ending ? TRUE : FALSE, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     test_folder folder;
@@ -47,12 +76,12 @@ protected:
     }
 
     // Starts a problem and answers it wrongly: zeros never make the right answer, and enough of
-    // them are always judged. The answer counts once the first learner's "Add" word in the open
-    // table has grown; a click or keys that came too early (a busy machine) are simply tried again.
-    // Then waits for the worker to go idle again.
-    void answer_wrongly(HWND main)
+    // them are always judged. The answer counts once the field's words in the open table have
+    // grown; a click or keys that came too early (a busy machine) are simply tried again. Then
+    // waits for the worker to go idle again.
+    void answer_wrongly(HWND main, uint32_t field = add_field)
     {
-        uint32_t before = add_word(peek_bytes(folder.path("SUTR.lbf")), 0) & 0xFFFF;
+        uint32_t before = answers_in(peek_bytes(folder.path("SUTR.lbf")), field);
         for (int attempt = 0; attempt < 3; attempt++) {
             PostMessageA(main, WM_LBUTTONUP, 0, 0);
             Sleep(100);
@@ -60,13 +89,30 @@ protected:
                 type_key(main, '0');
             for (DWORD waited = 0; waited < 3000; waited += 50) {
                 Sleep(50);
-                if ((add_word(peek_bytes(folder.path("SUTR.lbf")), 0) & 0xFFFF) == before + 1) {
+                if (answers_in(peek_bytes(folder.path("SUTR.lbf")), field) == before + 1) {
                     Sleep(1200);
                     return;
                 }
             }
         }
         ADD_FAILURE() << "the program took no answer";
+    }
+
+    // The settings file written and the table on the disk with its backup equal to it, while the
+    // program runs on.
+    void expect_saved(uint32_t operation)
+    {
+        std::vector<uint8_t> settings = read_bytes(folder.path("dSumtrail.dat"));
+        ASSERT_EQ(settings.size(), 1008u);
+        EXPECT_EQ(word_at(settings, 8 + 28), operation) << "the operation chosen";
+        std::vector<uint8_t> table = peek_bytes(folder.path("SUTR.lbf"));
+        EXPECT_FALSE(table.empty());
+        EXPECT_EQ(table, peek_bytes(folder.path("SUTR.lbf Bak")));
+    }
+
+    HWND wait_for_dialog(program_run* run, const char* title)
+    {
+        return wait_for_window(run->process.dwProcessId, "#32770", title, 10000);
     }
 
     static void close(HWND main, program_run* run)
@@ -165,6 +211,77 @@ TEST_F(ProgramRun, TenAnswersEndTheRunWithTheResults)
     EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "Results", 5000));
     close(main, &run);
     EXPECT_EQ(add_word(read_bytes(folder.path("SUTR.lbf")), 0), 10u);
+}
+
+// Results open: a choice of mode, Options and Add User leave the window answering, and wait for
+// Results to close; a session end is answered and saves everything, with Results and then with
+// the User Details dialog open; a close with Results open ends the program with the table backed up.
+TEST_F(ProgramRun, ResultsOpenNeverStopTheWindowAnswering)
+{
+    program_run run;
+    HWND main = start(&run, true);
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < 10; i++)
+        answer_wrongly(main);
+    HWND results = wait_for_dialog(&run, "Results");
+    ASSERT_NE(results, nullptr);
+
+    PostMessageA(main, WM_COMMAND, 2221, 0); // Mode "Sub"
+    EXPECT_TRUE(answers(main));
+    PostMessageA(main, WM_COMMAND, 2001, 0); // Options, OK
+    HWND options = wait_for_dialog(&run, "Sumtrail Options");
+    ASSERT_NE(options, nullptr);
+    press_button(options, IDOK);
+    EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "Sumtrail Options", 5000));
+    EXPECT_TRUE(answers(main));
+    PostMessageA(main, WM_COMMAND, 2015, 0); // Add User: its dialog waits for Results
+    EXPECT_TRUE(answers(main));
+    EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "User Details", 1000));
+
+    EXPECT_TRUE(session_end_answered(main, false));
+    expect_saved(1);
+
+    press_button(results, IDOK);
+    HWND details = wait_for_dialog(&run, "User Details");
+    ASSERT_NE(details, nullptr) << "Add User opens its dialog once Results has closed";
+    EXPECT_TRUE(session_end_answered(main, false));
+    expect_saved(1);
+    press_button(details, IDCANCEL);
+    EXPECT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "User Details", 5000));
+
+    // The session went on: answers are recorded, under the mode chosen while Results was open.
+    for (int i = 0; i < 10; i++)
+        answer_wrongly(main, sub_field);
+    EXPECT_EQ(answers_in(peek_bytes(folder.path("SUTR.lbf")), add_field), 10u);
+    ASSERT_NE(wait_for_dialog(&run, "Results"), nullptr);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(wait_exit(&run, 5000, &code)) << "a close with Results open ends the program";
+    std::vector<uint8_t> table = read_bytes(folder.path("SUTR.lbf"));
+    EXPECT_EQ(table, read_bytes(folder.path("SUTR.lbf Bak")));
+    EXPECT_EQ(answers_in(table, sub_field), 10u);
+}
+
+// A close with User Details open ends the program too: the dialog goes as its Cancel would, so
+// what was only typed into its boxes is not kept.
+TEST_F(ProgramRun, AClosedWindowEndsWithUserDetailsOpen)
+{
+    program_run run;
+    HWND main = start(&run, true);
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_COMMAND, 2300, 0); // Edit
+    HWND details = wait_for_dialog(&run, "User Details");
+    ASSERT_NE(details, nullptr);
+    std::string name = control_text(details, 1047);
+    SetDlgItemTextA(details, 1047, "Typed only");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(wait_exit(&run, 5000, &code));
+    std::vector<uint8_t> table = read_bytes(folder.path("SUTR.lbf"));
+    EXPECT_EQ(table, read_bytes(folder.path("SUTR.lbf Bak")));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.data()) + user_record_area + 4).find("Typed"),
+              std::string::npos);
+    EXPECT_FALSE(name.empty());
 }
 
 TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
