@@ -11,6 +11,7 @@ int bench_start_one(const std::vector<std::string>& args);
 int bench_keys(const std::vector<std::string>& args);
 int bench_table(const std::vector<std::string>& args);
 int bench_sort(const std::vector<std::string>& args);
+int bench_responsive(const std::vector<std::string>& args);
 
 namespace {
 
@@ -44,6 +45,7 @@ const struct {
 } commands[] = {
     {"prepare", bench_prepare}, {"start", bench_start}, {"start-one", bench_start_one},
     {"keys", bench_keys},       {"table", bench_table},     {"sort", bench_sort},
+    {"responsive", bench_responsive},
 };
 
 } // namespace
@@ -57,6 +59,6 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::strcmp(argv[1], "wait-window") == 0 || std::strcmp(argv[1], "click") == 0 ||
                       std::strcmp(argv[1], "close") == 0))
         return bench_window(argv[1]);
-    std::fprintf(stderr, "usage: bench_tool prepare|start|start-one|keys|table|sort ARGS... | wait-window|click|close\n");
+    std::fprintf(stderr, "usage: bench_tool prepare|start|start-one|keys|table|sort|responsive ARGS... | wait-window|click|close\n");
     return 2;
 }
