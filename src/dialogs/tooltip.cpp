@@ -10,9 +10,9 @@
 static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44);
 
 namespace {
-// A tooltip window on another thread may belong to one that is itself waiting for the caller (a
-// hand-over waits for idle_event without limit). The wait for it is bounded so that the two
-// never wait for each other; the tool is then simply not added.
+// The shared tooltip window belongs to the interface thread; a dialog on another thread that
+// used it would wait for that thread to answer. The wait is bounded, so that no dialog is held up
+// by a thread that is busy; the tool is then simply not added.
 constexpr UINT tooltip_wait_ms = 1000;
 
 bool send_to_tooltip(HWND tooltip_window, UINT message, TTTOOLINFOA* tool)

@@ -1,7 +1,8 @@
 // The main window in this process: clicks, keys, commands, exit, menu, window states, the Results dialog above it and the size limit.
 #include "ui/shell_fixture.h"
 
-#include "dialogs/user_dialog.h"
+#include "dialogs/dialogs.h"
+#include "resource_ids.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
@@ -205,6 +206,34 @@ TEST_F(ShellTest, CloseAltF4AndTheExitItemAllExit)
         pump();
         EXPECT_EQ(quiz.quiz_state.load(), state_quitting) << way.message;
         EXPECT_TRUE(IsWindow(main)) << "the window stays until the worker has left";
+    }
+    quiz.quiz_state = state_idle;
+}
+
+TEST_F(ShellTest, AConfirmedExitClosesTheDialogsAsTheirCancelWould)
+{
+    settings.confirm_quit = 0;
+    const struct {
+        UINT command;
+        const char* title;
+        const uint32_t* open;
+    } dialogs[] = {{command_options, "Sumtrail Options", &options_open}, {command_about, "About Sumtrail", &about_open}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        quiz.quiz_state = state_idle;
+        uint32_t alpha = settings.window_alpha;
+        bool seen = false;
+        later(300, [&] {
+            HWND dialog = find_dialog(d.title);
+            seen = dialog != nullptr;
+            SetDlgItemTextA(dialog, IDC_TRANSPARENCY, "50"); // typed, never stored
+            PostMessageA(main, WM_CLOSE, 0, 0);
+        });
+        SendMessageA(main, WM_COMMAND, d.command, 0); // back once the dialog has gone
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(*d.open, 0u);
+        EXPECT_EQ(quiz.quiz_state.load(), state_quitting);
+        EXPECT_EQ(settings.window_alpha, alpha);
     }
     quiz.quiz_state = state_idle;
 }
