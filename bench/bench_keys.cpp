@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "quiz/answer_entry.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "settings/settings_block.h"

@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
+#include "ui/shell_open.h"
 #include "quiz/commands.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
@@ -42,9 +43,9 @@ void dispatch_command(HWND window, UINT, WPARAM wparam, LPARAM lparam)
     } else {
         switch (id) {
         case command_help: open_read_me(); break;
-        case command_options: run_options_dialog(window, shell.app); break;
+        case command_options: run_options_dialog({window, shell.app, &shell.options_open}); break;
         case command_exit: exit_command(); break;
-        case command_about: run_about_dialog(window, shell.app); break;
+        case command_about: run_about_dialog({window, shell.app, &shell.about_open}); break;
         case command_destroy_window:
             if (IsWindow(window))
                 DestroyWindow(window);

@@ -49,12 +49,6 @@ void make_translucent(HWND window, BYTE alpha)
         set_layered(window, 0, alpha, LWA_ALPHA);
 }
 
-void set_topmost(HWND window, uint32_t flag)
-{
-    SetWindowPos(window, flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 void store_window_placement(HWND window)
 {
     WINDOWPLACEMENT wp = {};

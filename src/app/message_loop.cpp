@@ -1,6 +1,7 @@
 // The message loop: key-downs go to the key map while the quiz worker is free, everything else the usual way.
 #include "app/shell.h"
 
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 
 void handle_message(MSG* msg)

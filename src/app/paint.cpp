@@ -1,6 +1,7 @@
 // Painting the main view: two rounded panels with the problem, the answer, the verdict and the figures, drawn off screen.
 #include "app/shell.h"
 
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "text/text.h"

@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "quiz/modes.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"

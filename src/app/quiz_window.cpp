@@ -1,9 +1,10 @@
 // The quiz's view of the main window: repaints, posted commands, and the dialogs the worker and the commands ask for.
 #include "app/shell.h"
 
-#include "dialogs/dialog_support.h"
 #include "dialogs/dialogs.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
+#include "report/session_end.h"
 
 namespace {
 
@@ -23,9 +24,13 @@ struct win32_quiz_view final : quiz_view {
     }
     void post_close() override { PostMessageA(shell.main_window, WM_CLOSE, 0, 0); }
     void post_command(uint32_t id) override { PostMessageA(shell.main_window, WM_COMMAND, id, 0); }
-    void run_results_dialog() override { ::run_results_dialog(shell.app); }
+    void end_run() override { end_session(); }
+    void run_results_dialog() override { ::run_results_dialog({shell.app}); }
 
-    void run_user_details_dialog() override { ::run_user_details_dialog(shell.main_window, shell.app); }
+    void run_user_details_dialog() override
+    {
+        ::run_user_details_dialog({shell.main_window, shell.app, &shell.user_details_open});
+    }
 
     bool confirm_exit() override
     {

@@ -1,26 +1,23 @@
 // The shell's records and routines: start-up, the main window, the message loop, keys, commands, menu and painting.
 #pragma once
 
+#include "ui/ui.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
-// The start-up record, allocated zero-filled at the very start and kept for the whole run.
-struct app_record {
-    HINSTANCE instance;
-    HWND tooltip_window;
-    HICON small_icon; // stays empty: the platform derives the small icon from the class icon
-    HICON large_icon;
-    HANDLE instance_mutex;
-};
-
-// Shell globals, one instance each for the whole run.
+// The front end's state, one record for the whole run: owned here, and handed to the dialogs as
+// arguments where they need a part of it.
 struct shell_globals {
     app_record* app;
     HINSTANCE instance; // the instance value: exit code of every exit and the resource module
     HWND main_window;
     UINT client_width, client_height; // client size at the last WM_SIZE
     HBITMAP view_bitmap;              // the cached off-screen picture of the view, 0 when none
+    uint32_t options_open;            // 1 while the Options dialog is open
+    uint32_t about_open;              // 1 while the About box is open
+    bool user_details_open;           // while the User Details dialog is open
 };
 
 extern shell_globals shell;
@@ -68,7 +65,6 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 void clamp_window_size(RECT* proposed);
 
 void make_translucent(HWND window, BYTE alpha);
-void set_topmost(HWND window, uint32_t flag);
 
 // Reads the window's placement into the settings block.
 void store_window_placement(HWND window);

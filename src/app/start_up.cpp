@@ -2,6 +2,7 @@
 #include "app/shell.h"
 
 #include "dialogs/dialogs.h"
+#include "ui/shell_open.h"
 #include "quiz/commands.h"
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"

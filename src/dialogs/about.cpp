@@ -1,19 +1,22 @@
 // The About box (template 1025): the product, the maker's mail and web page, the folders in use and the system.
-#include "dialogs/about.h"
+#include "dialogs/dialogs.h"
 
-#include "dialogs/dialog_support.h"
 #include "dialogs/os_description.h"
-#include "dialogs/shell_open.h"
-#include "dialogs/tooltip.h"
 #include "resource_ids.h"
 #include "settings/data_folder.h"
 #include "text/text.h"
+#include "ui/shell_open.h"
+#include "ui/tooltip.h"
 
 #include <algorithm>
 
-uint32_t about_open;
-
 namespace {
+uint32_t* open_flag; // about_open, the shell's, while the box runs
+
+// Entries of the action list.
+constexpr int32_t page_program_folders = 0;
+constexpr int32_t page_diagnostics = 1;
+
 constexpr size_t page_capacity = 2 * path_capacity + 100;
 constexpr size_t link_capacity = 800;
 
@@ -64,9 +67,11 @@ int32_t selected_page(HWND dialog)
     return static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_ACTION_LIST, CB_GETCURSEL, 0, 0));
 }
 
+void show_about_page(HWND dialog, app_record* app, int32_t page);
+
 void close_about(HWND dialog)
 {
-    about_open = 0;
+    *open_flag = 0;
     EndDialog(dialog, 0);
 }
 
@@ -100,7 +105,7 @@ void go_to_site(HWND dialog)
 
 void init_about(HWND dialog, LPARAM creation_parameter)
 {
-    about_open = 1;
+    *open_flag = 1;
     keep_app_record(dialog, creation_parameter);
     SetDlgItemTextA(dialog, IDC_EMAIL_ADDRESS, support_email_address);
     SendDlgItemMessageA(dialog, IDC_ACTION_LIST, CB_INSERTSTRING, page_program_folders,
@@ -111,7 +116,6 @@ void init_about(HWND dialog, LPARAM creation_parameter)
     // The first tab stop is the text box, which would open with its whole page selected.
     SetFocus(GetDlgItem(dialog, IDOK));
 }
-} // namespace
 
 void show_about_page(HWND dialog, app_record* app, int32_t page)
 {
@@ -178,10 +182,13 @@ INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPA
     }
 }
 
-void run_about_dialog(HWND owner, app_record* app)
+} // namespace
+
+void run_about_dialog(const about_request& request)
 {
-    if (about_open)
+    if (*request.open)
         return;
-    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_ABOUT), owner, about_dialog_proc,
-                    reinterpret_cast<LPARAM>(app));
+    open_flag = request.open;
+    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_ABOUT), request.owner, about_dialog_proc,
+                    reinterpret_cast<LPARAM>(request.app));
 }

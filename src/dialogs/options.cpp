@@ -1,18 +1,17 @@
 // The Options dialog (template 1021): division symbol, advance, automatic end, transparency and exit confirmation.
-#include "dialogs/options.h"
+#include "dialogs/dialogs.h"
 
-#include "dialogs/dialog_support.h"
-#include "dialogs/shell_open.h"
-#include "dialogs/tooltip.h"
 #include "quiz/commands.h"
 #include "resource_ids.h"
 #include "settings/settings_block.h"
+#include "ui/shell_open.h"
+#include "ui/tooltip.h"
 
 #include <commctrl.h>
 
-uint32_t options_open;
-
 namespace {
+uint32_t* open_flag; // options_open, the shell's, while the dialog runs
+
 struct option_list {
     int id;
     uint32_t options_choice::*field;
@@ -73,18 +72,6 @@ uint32_t typed_transparency(HWND dialog)
     return v;
 }
 
-void on_options_command(HWND dialog, WORD id)
-{
-    if (id == IDC_HELP_BUTTON) {
-        open_read_me();
-    } else if (id == IDOK) {
-        store_shown_options(dialog);
-        options_open = 0;
-        EndDialog(dialog, 0);
-    }
-    // Everything else, Esc's IDCANCEL too, is ignored: the dialog closes only through "OK".
-}
-} // namespace
 
 uint32_t transparency_of(uint32_t window_alpha) { return 100 - window_alpha * 100 / 255; }
 
@@ -95,6 +82,12 @@ uint32_t alpha_of(uint32_t transparency)
     if (transparency == 0)
         return 255;
     return (101 - transparency) * 255 / 100;
+}
+
+void close_options(HWND dialog)
+{
+    *open_flag = 0;
+    EndDialog(dialog, 0);
 }
 
 void load_options(HWND dialog)
@@ -128,11 +121,21 @@ void add_options_tooltips(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_TRANSPARENCY_ARROWS, UDM_SETRANGE32, 0, transparency_limit);
 }
 
+void on_options_command(HWND dialog, WORD id)
+{
+    if (id == IDC_HELP_BUTTON) {
+        open_read_me();
+    } else if (id == IDOK) {
+        store_shown_options(dialog);
+        close_options(dialog);
+    }
+    // Everything else, Esc's IDCANCEL too, is ignored: the dialog closes only through "OK".
+}
 INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        options_open = 1;
+        *open_flag = 1;
         keep_app_record(dialog, lparam);
         load_options(dialog);
         add_options_tooltips(dialog);
@@ -141,18 +144,20 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         on_options_command(dialog, LOWORD(wparam));
         return TRUE;
     case close_for_exit_message: // the exit drops what is only shown
-        options_open = 0;
-        EndDialog(dialog, 0);
+        close_options(dialog);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-void run_options_dialog(HWND owner, app_record* app)
+} // namespace
+
+void run_options_dialog(const options_request& request)
 {
-    if (options_open)
+    if (*request.open)
         return;
-    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_OPTIONS), owner, options_dialog_proc,
-                    reinterpret_cast<LPARAM>(app));
+    open_flag = request.open;
+    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_OPTIONS), request.owner, options_dialog_proc,
+                    reinterpret_cast<LPARAM>(request.app));
 }

@@ -1,7 +1,6 @@
 // The program's own two-button question box: template 1601, its fonts, and the request and answer variables.
-#include "dialogs/prompt.h"
+#include "dialogs/dialogs.h"
 
-#include "dialogs/dialog_support.h"
 #include "resource_ids.h"
 
 const char* prompt_message;
@@ -63,7 +62,6 @@ void delete_font(HFONT& font)
         DeleteObject(font);
     font = nullptr;
 }
-} // namespace
 
 INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
@@ -82,6 +80,19 @@ INT_PTR CALLBACK prompt_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LP
     }
 }
 
+uint32_t show_prompt(HWND owner, LPARAM creation_parameter)
+{
+    prompt_answered = false;
+    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_PROMPT), owner, prompt_dialog_proc, creation_parameter);
+    if (!prompt_answered) {
+        prompt_result = 2;
+        end_prompt();
+        return 0;
+    }
+    return prompt_result;
+}
+} // namespace
+
 void end_prompt()
 {
     prompt_kind = 0;
@@ -98,17 +109,6 @@ uint32_t ask_prompt(HWND owner, const prompt_request& request, LPARAM creation_p
     prompt_message = request.message;
     prompt_first_caption = request.first_caption;
     prompt_second_caption = request.second_caption;
-    return ask_prompt(owner, creation_parameter);
+    return show_prompt(owner, creation_parameter);
 }
 
-uint32_t ask_prompt(HWND owner, LPARAM creation_parameter)
-{
-    prompt_answered = false;
-    DialogBoxParamA(resource_module(), MAKEINTRESOURCEA(IDD_PROMPT), owner, prompt_dialog_proc, creation_parameter);
-    if (!prompt_answered) {
-        prompt_result = 2;
-        end_prompt();
-        return 0;
-    }
-    return prompt_result;
-}

@@ -2,6 +2,7 @@
 #include "quiz/generator.h"
 
 #include "quiz/modes.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "text/text.h"

@@ -1,10 +1,9 @@
 // The drill modes: the six operations, the two families of seven number ranges and the time limits.
 #pragma once
 
-#include <cstdint>
+#include "settings/selection.h"
 
-constexpr uint32_t operation_count = 6;
-constexpr uint32_t range_count = 7;
+#include <cstdint>
 
 constexpr uint32_t operation_add = 0;
 constexpr uint32_t operation_sub = 1;

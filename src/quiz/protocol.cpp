@@ -126,6 +126,13 @@ void begin_quit()
 
 bool quitting() { return quiz.quiz_state.load() == state_quitting; }
 
+void enter_idle_state()
+{
+    uint32_t state = quiz.quiz_state.load();
+    while (state != state_quitting && !quiz.quiz_state.compare_exchange_weak(state, state_idle)) {
+    }
+}
+
 void wait_for_table()
 {
     // Only this thread stores 7; the worker clears it when the sort is done, unless it has left

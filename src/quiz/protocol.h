@@ -200,6 +200,10 @@ void end_user_details();
 void begin_quit();
 bool quitting();
 
+// Lowers quiz_state to idle unless quitting has begun: once 666 is set, only the worker's
+// leaving ends it, so a session reset racing the exit command cannot cancel the exit.
+void enter_idle_state();
+
 // Returns once the interface thread may read the user table's names: not while the worker
 // re-sorts it (request 7), which is waited out (or the worker's end).
 void wait_for_table();

@@ -3,18 +3,12 @@
 
 quiz_record quiz;
 
-void enter_idle_state()
-{
-    uint32_t state = quiz.quiz_state.load();
-    while (state != state_quitting && !quiz.quiz_state.compare_exchange_weak(state, state_idle)) {
-    }
-}
-
 namespace {
 struct silent_view final : quiz_view {
     void repaint() override {}
     void post_close() override {}
     void post_command(uint32_t) override {}
+    void end_run() override {}
     void run_results_dialog() override {}
 };
 

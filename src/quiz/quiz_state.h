@@ -2,7 +2,6 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "quiz/protocol.h"
 
 #include <atomic>
 #include <cstddef>
@@ -64,10 +63,6 @@ struct quiz_record {
 // The one quiz state of the program.
 extern quiz_record quiz;
 
-// Lowers quiz_state to idle unless quitting has begun: once 666 is set, only the worker's
-// leaving ends it, so a session reset racing the exit command cannot cancel the exit.
-void enter_idle_state();
-
 // ---- The window, as the quiz sees it --------------------------------------------------------
 
 // Command identifiers the quiz posts to the main window.
@@ -80,6 +75,7 @@ struct quiz_view {
     virtual void repaint() = 0;                     // redraw the whole window, background not erased
     virtual void post_close() = 0;                  // post WM_CLOSE
     virtual void post_command(uint32_t id) = 0;     // post WM_COMMAND id with lParam 0
+    virtual void end_run() = 0;                     // the end of a run: its summary, Results, a new run
     virtual void run_results_dialog() = 0;          // the modal Results dialog, on the calling thread
 
     // For the interface thread's commands (quiz/commands.h):

@@ -3,6 +3,7 @@
 
 #include "quiz/answer_entry.h"
 #include "quiz/modes.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "quiz/session.h"

@@ -2,10 +2,10 @@
 #include "quiz/worker.h"
 
 #include "quiz/generator.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/scoring.h"
 #include "quiz/session.h"
-#include "report/session_end.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 
@@ -27,7 +27,7 @@ void end_advance_or_idle()
 {
     uint32_t length = run_length(settings.auto_end);
     if (length != 0 && quiz.session_answered >= length) {
-        end_session();
+        current_view().end_run();
     } else if (new_run_left()) {
         // A new mode, level or learner was chosen meanwhile: its "Ready?" comes at the hand-back,
         // and a problem drawn now would only flash up before it.

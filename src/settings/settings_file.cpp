@@ -1,7 +1,7 @@
 // Reading the settings file and opening the user table at start-up; writing both back at exit.
 #include "settings/settings_file.h"
 
-#include "quiz/modes.h"
+#include "settings/selection.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "text/text.h"

@@ -1,7 +1,9 @@
 // A clean quiz for each test: its own session log and events, a settable clock, a recording view and a small user table.
 #pragma once
 
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
+#include "report/session_end.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
 #include "support/common/test_files.h"
@@ -23,6 +25,7 @@ struct recording_view final : quiz_view {
     void repaint() override { repaints++; }
     void post_close() override { calls.push_back("close"); }
     void post_command(uint32_t id) override { calls.push_back(std::to_string(id)); }
+    void end_run() override { end_session(); }
     void run_results_dialog() override
     {
         calls.push_back("results");

@@ -275,6 +275,7 @@ TEST_F(worker_test, QuittingClosesTheWindowThenSignalsItsEndThenDestroysTheWindo
             calls.push_back(std::to_string(id) + (is_set(quiz.worker_ended) ? ", ended" : ""));
             plat::set_event(done);
         }
+        void end_run() override {}
         void run_results_dialog() override {}
     } quitting;
     set_quiz_view(&quitting);

@@ -10,6 +10,7 @@
 #include "quiz/quiz_text.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"
+#include "report/session_end.h"
 #include "settings/data_folder.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
@@ -89,6 +90,7 @@ struct soak_view final : quiz_view {
     void repaint() override {}
     void post_close() override { post(message_close); }
     void post_command(uint32_t id) override { post(id); }
+    void end_run() override { end_session(); }
 
     void post(uint32_t message)
     {

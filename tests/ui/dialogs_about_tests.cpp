@@ -3,11 +3,16 @@
 #include "resource_ids.h"
 #include "text/text.h"
 #include "ui/dialogs_fixture.h"
+#include "ui/shell_open.h"
 
 #include <string>
 #include <vector>
 
 namespace {
+// Entries of the About box's action list.
+constexpr int page_program_folders = 0;
+constexpr int page_diagnostics = 1;
+
 
 // A version record of some system, as GetVersionExA would give it.
 struct system_facts {
@@ -75,7 +80,7 @@ protected:
 
     modal_run open_about(std::vector<dialog_step> steps)
     {
-        return run_modal([this] { run_about_dialog(nullptr, &app); }, std::move(steps));
+        return run_modal([this] { run_about_dialog({nullptr, &app, &about_open}); }, std::move(steps));
     }
 
     static std::string folders_page(const char* program, const char* data)
@@ -243,7 +248,7 @@ TEST_F(about_test, EscLeavesItOpenAndEnterClosesIt)
 TEST_F(about_test, ASecondAboutCommandWhileOpenDoesNothing)
 {
     modal_run run = open_about({[this](HWND d) {
-        run_about_dialog(nullptr, &app);
+        run_about_dialog({nullptr, &app, &about_open});
         click(d, IDOK);
     }});
     EXPECT_EQ(run.dialogs, 1);

@@ -3,6 +3,7 @@
 
 #include "dialogs/os_description.h"
 #include "text/text.h"
+#include "ui/shell_open.h"
 
 std::vector<std::string> shell_opened;
 
@@ -23,8 +24,6 @@ void dialog_test::SetUp()
     ASSERT_NE(app.tooltip_window, nullptr);
     shell_opened.clear();
     set_shell_open(record_open);
-    options_open = 0;
-    about_open = 0;
     end_prompt();
     prompt_result = 0;
     text_copy(saved_program_folder_, program_folder);

@@ -17,8 +17,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The start-up record the shell hands to the dialogs, with its own tooltip window.
+    // The start-up record the shell hands to the dialogs, with its own tooltip window, and the
+    // flags the shell keeps for them.
     app_record app = {};
+    uint32_t options_open = 0, about_open = 0;
+    bool user_details_open = false;
 
     // The folders the About box and the read-me use in these tests.
     static constexpr char test_program_folder[] = "C:\\Programs\\Sumtrail\\";

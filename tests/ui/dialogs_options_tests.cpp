@@ -18,7 +18,7 @@ protected:
 
     modal_run open_options(std::vector<dialog_step> steps)
     {
-        return run_modal([this] { run_options_dialog(nullptr, &app); }, std::move(steps));
+        return run_modal([this] { run_options_dialog({nullptr, &app, &options_open}); }, std::move(steps));
     }
 };
 } // namespace
@@ -230,7 +230,7 @@ TEST_F(options_test, TooltipsOnEveryOpening)
 TEST_F(options_test, ASecondOptionsCommandWhileOpenDoesNothing)
 {
     modal_run run = open_options({[this](HWND d) {
-        run_options_dialog(nullptr, &app);
+        run_options_dialog({nullptr, &app, &options_open});
         click(d, IDOK);
     }});
     EXPECT_EQ(run.dialogs, 1);

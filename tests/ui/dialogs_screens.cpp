@@ -59,11 +59,7 @@ protected:
 
 void ask(uint32_t kind, const char* message, const char* first, const char* second)
 {
-    prompt_kind = kind;
-    prompt_message = message;
-    prompt_first_caption = first;
-    prompt_second_caption = second;
-    ask_prompt(nullptr, 0);
+    ask_prompt(nullptr, {kind, message, first, second}, 0);
 }
 
 } // namespace
@@ -78,19 +74,19 @@ TEST_F(ScreensOfDialogs, Prompts)
 
 TEST_F(ScreensOfDialogs, Dialogs)
 {
-    run_modal([this] { run_options_dialog(nullptr, &app); }, shot("22-options"));
+    run_modal([this] { run_options_dialog({nullptr, &app, &options_open}); }, shot("22-options"));
     quiz.dialog_mode = 2;
-    run_modal([this] { run_user_details_dialog(nullptr, &app); }, shot("23-user-details"));
+    run_modal([this] { run_user_details_dialog({nullptr, &app, &user_details_open}); }, shot("23-user-details"));
     quiz.dialog_mode = 2;
-    run_modal([this] { run_user_details_dialog(nullptr, &app); },
+    run_modal([this] { run_user_details_dialog({nullptr, &app, &user_details_open}); },
               shot("24-user-details-delete", {[](HWND d) { click(d, IDC_DELETE_USER); }}, IDCANCEL));
     settings.current_user = 2;
     show_ready();
     text_append(quiz.session_log, session_log_size,
                 "7 + 5 = 12  Correct!  2.345 Scs\r\n3 + 9 = 11  Incorrect: 12  4.010 Scs\r\n\r\n"
                 "Session: 9 of 10 (90%)  Total Time: 1 Mns, 5 Scs  Average Time: 6.512 Scs");
-    run_modal([this] { run_results_dialog(&app); }, shot("25-results"));
-    run_modal([this] { run_about_dialog(nullptr, &app); }, shot("26-about-folders"));
-    run_modal([this] { run_about_dialog(nullptr, &app); },
-              shot("27-about-diagnostics", {[](HWND d) { pick_entry(d, IDC_ACTION_LIST, page_diagnostics); }}));
+    run_modal([this] { run_results_dialog({&app}); }, shot("25-results"));
+    run_modal([this] { run_about_dialog({nullptr, &app, &about_open}); }, shot("26-about-folders"));
+    run_modal([this] { run_about_dialog({nullptr, &app, &about_open}); },
+              shot("27-about-diagnostics", {[](HWND d) { pick_entry(d, IDC_ACTION_LIST, 1 /* Diagnostics */); }}));
 }

@@ -18,16 +18,16 @@ TEST_F(template_test, EveryDialogHasItsTitleAndNoSystemMenu)
         std::function<void()> open;
         bool owned;
     } cases[] = {
-        {"Sumtrail 1.9", [] { ask_prompt(nullptr, 0); }, false},
-        {"Sumtrail Options", [&] { run_options_dialog(owner, &app); }, true},
+        {"Sumtrail 1.9", [] { ask_prompt(nullptr, {0, "", "", ""}, 0); }, false},
+        {"Sumtrail Options", [&] { run_options_dialog({owner, &app, &options_open}); }, true},
         {"User Details",
          [&] {
              quiz.dialog_mode = 1;
-             run_user_details_dialog(owner, &app);
+             run_user_details_dialog({owner, &app, &user_details_open});
          },
          true},
-        {"About Sumtrail", [&] { run_about_dialog(owner, &app); }, true},
-        {"Results", [&] { run_results_dialog(&app); }, false},
+        {"About Sumtrail", [&] { run_about_dialog({owner, &app, &about_open}); }, true},
+        {"Results", [&] { run_results_dialog({&app}); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -41,7 +41,7 @@ protected:
     {
         quiz.dialog_mode = mode;
         quiz.worker_request = request_dialog_open;
-        return run_modal([this] { run_user_details_dialog(nullptr, &app); }, std::move(steps));
+        return run_modal([this] { run_user_details_dialog({nullptr, &app, &user_details_open}); }, std::move(steps));
     }
 
     names learners()
@@ -422,14 +422,14 @@ TEST_F(user_details_test, OneUserDetailsDialogAtATime)
     open_learners(four_learners);
     bool open_inside = false, second_ran = true;
     modal_run run = open_user_details(0, {[&](HWND d) {
-        open_inside = user_details_dialog_open();
-        second_ran = run_user_details_dialog(nullptr, &app);
+        open_inside = user_details_open;
+        second_ran = run_user_details_dialog({nullptr, &app, &user_details_open});
         click(d, IDOK);
     }});
     EXPECT_TRUE(open_inside);
     EXPECT_FALSE(second_ran);
     EXPECT_EQ(run.dialogs, 1);
-    EXPECT_FALSE(user_details_dialog_open());
+    EXPECT_FALSE(user_details_open);
 }
 
 TEST_F(user_details_test, TooltipsOfTheUserDetailsDialog)
@@ -479,7 +479,7 @@ TEST_F(user_details_test, ResultsShowTheLogAndEitherKeyStartsANewSession)
         HWND owner = reinterpret_cast<HWND>(1);
         modal_run run;
         view.on_results = [&] {
-            run = run_modal([this] { run_results_dialog(&app); }, {[&](HWND d) {
+            run = run_modal([this] { run_results_dialog({&app}); }, {[&](HWND d) {
                                 shown = text_of(d, IDC_RESULTS_TEXT);
                                 HWND box = GetDlgItem(d, IDC_RESULTS_TEXT);
                                 tip = tooltip_text(tooltip_window_of(box), box);
@@ -544,7 +544,7 @@ TEST_F(user_details_test, ResultsOnTheWorkerThreadShowTheirTipAndNeverWaitForThe
                         click(d, IDOK);
                     }
                 });
-            run = run_modal([this] { run_results_dialog(&app); }, steps);
+            run = run_modal([this] { run_results_dialog({&app}); }, steps);
         };
         std::atomic<bool> done = false;
         auto started = std::chrono::steady_clock::now();

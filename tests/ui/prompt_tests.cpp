@@ -7,12 +7,9 @@
 namespace {
 using prompt_test = dialog_test;
 
-void set_request(uint32_t kind)
+prompt_request delete_question(uint32_t kind)
 {
-    prompt_kind = kind;
-    prompt_message = "Delete this user? This cannot be undone.";
-    prompt_first_caption = "Yes, delete user";
-    prompt_second_caption = "No, do not delete";
+    return {kind, "Delete this user? This cannot be undone.", "Yes, delete user", "No, do not delete"};
 }
 
 void expect_request_cleared()
@@ -33,12 +30,11 @@ TEST_F(prompt_test, TextsAndFontsByKind)
     } cases[] = {{11, 16, 1}, {10, 16, 0}, {0, 20, 0}, {1, 20, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        set_request(c.kind);
         std::string message, first, second, title;
         LOGFONTA message_font = {}, first_font = {}, second_font = {};
         uint32_t kind_while_open = 99;
         LONG style = 0, ex_style = 0;
-        modal_run run = run_modal([&] { ask_prompt(nullptr, 0); },
+        modal_run run = run_modal([&] { ask_prompt(nullptr, delete_question(c.kind), 0); },
                                   {[&](HWND d) {
                                       message = text_of(d, IDC_PROMPT_MESSAGE);
                                       first = text_of(d, IDOK);
@@ -87,10 +83,9 @@ TEST_F(prompt_test, EveryAnswerClearsTheRequest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        set_request(11);
         prompt_result = 0;
         uint32_t answer = 99;
-        modal_run run = run_modal([&] { answer = ask_prompt(nullptr, 0); }, {c.answer});
+        modal_run run = run_modal([&] { answer = ask_prompt(nullptr, delete_question(11), 0); }, {c.answer});
         EXPECT_EQ(answer, c.result);
         if (c.result == 0) {
             // Not an answer: the prompt stays until the driver ends it, which gives no answer
@@ -111,9 +106,8 @@ TEST_F(prompt_test, APromptThatCannotBeShownGivesNoAnswerAndCountsAsTheSecond)
     // opens no read-me; prompt_result still says "No" to whoever reads it.
     HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
-    set_request(11);
     prompt_result = 1; // what the previous prompt answered
-    modal_run run = run_modal([&] { EXPECT_EQ(ask_prompt(gone, 0), 0u); }, {});
+    modal_run run = run_modal([&] { EXPECT_EQ(ask_prompt(gone, delete_question(11), 0), 0u); }, {});
     EXPECT_EQ(run.dialogs, 0);
     EXPECT_EQ(prompt_result, 2u);
     expect_request_cleared();

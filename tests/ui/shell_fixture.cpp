@@ -1,6 +1,7 @@
 // The shell's window-test fixture: settings, user table, quiz state, main window and an optional quiz worker.
 #include "ui/shell_fixture.h"
 
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"

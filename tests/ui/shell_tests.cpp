@@ -3,6 +3,7 @@
 
 #include "dialogs/dialogs.h"
 #include "resource_ids.h"
+#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
@@ -217,7 +218,7 @@ TEST_F(ShellTest, AConfirmedExitClosesTheDialogsAsTheirCancelWould)
         UINT command;
         const char* title;
         const uint32_t* open;
-    } dialogs[] = {{command_options, "Sumtrail Options", &options_open}, {command_about, "About Sumtrail", &about_open}};
+    } dialogs[] = {{command_options, "Sumtrail Options", &shell.options_open}, {command_about, "About Sumtrail", &shell.about_open}};
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
         quiz.quiz_state = state_idle;
@@ -361,7 +362,7 @@ TEST_F(ShellTest, ResultsStandAboveTheMainWindowAlsoWhenItIsOnTop)
         ASSERT_EQ((GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on_top == 1);
         std::atomic<bool> done = false;
         std::thread worker([&] {
-            run_results_dialog(shell.app);
+            run_results_dialog({shell.app});
             done = true;
         });
         HWND results = nullptr;

@@ -1,5 +1,5 @@
 // Tooltips for dialog controls, kept by the one tooltip window the program creates at start-up, or by a dialog's own.
-#include "dialogs/tooltip.h"
+#include "ui/tooltip.h"
 
 #include <commctrl.h>
 

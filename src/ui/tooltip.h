@@ -1,7 +1,7 @@
 // Tooltips for dialog controls, kept by the one tooltip window the program creates at start-up, or by a dialog's own.
 #pragma once
 
-#include "app/shell.h"
+#include "ui/ui.h"
 
 // A tooltip window on the calling thread for the controls of dialog, owned by the dialog and so
 // destroyed with it; nullptr when it cannot be made. A tooltip window watches the mouse over its

@@ -1,5 +1,5 @@
-// What every dialog of the program shares: the module holding the templates and the start-up record each dialog keeps.
-#include "dialogs/dialog_support.h"
+// What the dialogs and the shell share: the start-up record, the resources, control texts, topmost windows and the exit's close of every dialog.
+#include "ui/ui.h"
 
 #include <atomic>
 #include <cstring>
@@ -41,4 +41,10 @@ void control_text(HWND dialog, int id, char* buffer, size_t cap)
 {
     buffer[0] = 0;
     GetDlgItemTextA(dialog, id, buffer, static_cast<int>(cap));
+}
+
+void set_topmost(HWND window, uint32_t flag)
+{
+    SetWindowPos(window, flag == 1 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -1,5 +1,5 @@
 // Opening documents, folders, mail links and web addresses with the shell's default action, and the read-me.
-#include "dialogs/shell_open.h"
+#include "ui/shell_open.h"
 
 #include "settings/data_folder.h"
 
