@@ -1,7 +1,7 @@
 // What the store's own files share: little-endian words, the bounds-checked way into records and fields.
 #pragma once
 
-#include "store/store.h"
+#include "store/store_state.h"
 
 #include <cstddef>
 #include <cstdint>
