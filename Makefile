@@ -59,8 +59,8 @@ bench: configure
 dist: configure
 	@cmake --build $(WIN) -j $(JOBS) --target dist -- --no-print-directory
 	@mkdir -p dist
-	@cp $(WIN)/dist/Sumtrail-1.9-win32.zip $(WIN)/dist/Sumtrail-1.9-setup.exe dist/
-	@ls -l dist/Sumtrail-1.9-win32.zip dist/Sumtrail-1.9-setup.exe
+	@cp $(WIN)/dist/Sumtrail-*-win32.zip $(WIN)/dist/Sumtrail-*-setup.exe dist/
+	@ls -l dist/Sumtrail-*-win32.zip dist/Sumtrail-*-setup.exe
 
 clean:
 	rm -rf $(BUILD)

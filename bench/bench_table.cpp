@@ -130,7 +130,7 @@ DWORD WINAPI drive(void* param)
     } else if (dialog) {
         LRESULT before = listed(dialog);
         click(dialog, IDC_DELETE_USER);
-        HWND prompt = wait_for("#32770", "Sumtrail 1.9");
+        HWND prompt = wait_for("#32770", SUMTRAIL_TITLE);
         double start = now_ms();
         if (prompt)
             click(prompt, IDOK);

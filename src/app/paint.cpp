@@ -3,6 +3,7 @@
 
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
+#include "quiz/view_texts.h"
 #include "quiz/quiz_text.h"
 #include "text/text.h"
 
@@ -61,39 +62,19 @@ void draw_panels(HDC dc)
     DeleteObject(brush);
 }
 
-// Everything one frame shows: the texts as they are drawn, both times as their shown texts, and
-// the size. Two frames with equal pictures are equal pixel for pixel.
+// Everything one frame shows: the texts as they are drawn, and the size. Two frames with equal
+// pictures are equal pixel for pixel.
 struct view_picture {
-    char problem[300];
-    char answer[64];
-    char verdict[64];
-    char user_name[100];
-    char session_time[64];
-    char session_score[64];
-    char answer_time[64];
-    char user_score[64];
-    char mode[64];
+    view_texts texts;
     int width, height;
 
     bool operator==(const view_picture& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
 
-// The worker changes the texts from its own thread, only while it holds the shown-text lock; the
-// picture is a copy taken under it, zero behind every terminator so that pictures compare byte
-// by byte. Only the interface thread takes pictures: it writes the texts it owns itself.
 view_picture take_picture(int width, int height)
 {
     view_picture p = {};
-    std::lock_guard<plat::mutex> hold(shown_texts());
-    text_copy(p.problem, quiz.problem_text);
-    text_copy(p.answer, quiz.answer_line);
-    text_copy(p.verdict, quiz.verdict_text);
-    text_copy(p.user_name, quiz.current_user_name);
-    duration_text(quiz.session_time_ms, p.session_time);
-    text_copy(p.session_score, quiz.session_score_text);
-    duration_text(quiz.answer_time_ms, p.answer_time);
-    text_copy(p.user_score, quiz.user_score_text);
-    text_copy(p.mode, quiz.mode_label);
+    take_view_texts(&p.texts);
     p.width = width;
     p.height = height;
     return p;
@@ -107,16 +88,16 @@ void draw_picture(HDC dc, const view_picture& p)
     SetBkColor(dc, panel_colour);
     SetTextColor(dc, RGB(0, 0, 0));
 
-    HFONT font = make_font(text_length(p.problem) <= 10 ? 140 : 100, 1000);
+    HFONT font = make_font(text_length(p.texts.problem) <= 10 ? 140 : 100, 1000);
     HGDIOBJ first_font = SelectObject(dc, font);
-    draw_text(dc, p.problem, problem_box, centred);
+    draw_text(dc, p.texts.problem, problem_box, centred);
 
     HFONT next = make_font(70, 700);
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    draw_text(dc, p.answer, answer_box, centred);
-    draw_text(dc, p.verdict, verdict_box, centred);
+    draw_text(dc, p.texts.answer, answer_box, centred);
+    draw_text(dc, p.texts.verdict, verdict_box, centred);
 
     next = make_font(20, 700);
     SelectObject(dc, next);
@@ -129,12 +110,12 @@ void draw_picture(HDC dc, const view_picture& p)
     SelectObject(dc, next);
     DeleteObject(font);
     font = next;
-    draw_text(dc, p.user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
-    draw_text(dc, p.session_time, session_time_box, left_aligned);
-    draw_text(dc, p.session_score, session_score_box, left_aligned);
-    draw_text(dc, p.answer_time, answer_time_box, left_aligned);
-    draw_text(dc, p.user_score, user_score_box, left_aligned);
-    draw_text(dc, p.mode, mode_label_box, left_aligned);
+    draw_text(dc, p.texts.user_name, user_name_box, left_aligned | DT_NOPREFIX); // a name's "&" is a letter
+    draw_text(dc, p.texts.session_time, session_time_box, left_aligned);
+    draw_text(dc, p.texts.session_score, session_score_box, left_aligned);
+    draw_text(dc, p.texts.answer_time, answer_time_box, left_aligned);
+    draw_text(dc, p.texts.user_score, user_score_box, left_aligned);
+    draw_text(dc, p.texts.mode, mode_label_box, left_aligned);
 
     SelectObject(dc, first_font);
     DeleteObject(font);
@@ -152,8 +133,8 @@ change between(const view_picture& shown, const view_picture& next)
     if (shown == next)
         return change::none;
     bool same_problem_band = shown.width == next.width && shown.height == next.height &&
-                             std::strcmp(shown.problem, next.problem) == 0 &&
-                             std::strcmp(shown.answer, next.answer) == 0 && std::strcmp(shown.verdict, next.verdict) == 0;
+                             std::strcmp(shown.texts.problem, next.texts.problem) == 0 &&
+                             std::strcmp(shown.texts.answer, next.texts.answer) == 0 && std::strcmp(shown.texts.verdict, next.texts.verdict) == 0;
     return same_problem_band ? change::status_band : change::everything;
 }
 

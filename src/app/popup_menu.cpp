@@ -1,14 +1,11 @@
 // The right-click menu: users, modes and levels, the window states and the program's commands.
 #include "app/shell.h"
 
+#include "quiz/commands.h"
 #include "quiz/modes.h"
-#include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
 #include "settings/settings_block.h"
-#include "store/user_table.h"
 #include "text/text.h"
-
-#include <mutex>
 
 namespace {
 
@@ -31,24 +28,17 @@ void append_as_stored(char* dst, size_t cap, const char* name)
     dst[n] = 0;
 }
 
-// The names are read straight from the records: the worker may be scoring at the same time and
-// uses the exchange areas, but it re-sorts the table only on request 7, which is waited out.
+void add_learner(void* menu, uint32_t n, const char* name)
+{
+    char item[2 * 64] = "";
+    append_as_stored(item, sizeof item, name);
+    AppendMenuA(static_cast<HMENU>(menu), checked_if(n == settings.current_user), command_first_user + n, item);
+}
+
 HMENU build_user_menu()
 {
     HMENU menu = CreatePopupMenu();
-    wait_for_table();
-    int32_t r = find_by_status(&user_table, status_live, 0);
-    for (uint32_t n = 0; r >= 0 && command_first_user + n <= command_last_user; n++) {
-        char name[64];
-        field_text(&user_table, r, field_user_name, name, sizeof name);
-        char item[2 * sizeof name] = "";
-        append_as_stored(item, sizeof item, name);
-        AppendMenuA(menu, checked_if(n == settings.current_user), command_first_user + n, item);
-        int32_t next = next_live(&user_table, r);
-        if (next == r)
-            break;
-        r = next;
-    }
+    list_learners(command_last_user - command_first_user + 1, add_learner, menu);
     return menu;
 }
 
@@ -74,16 +64,9 @@ HMENU build_mode_menu()
 HMENU build_popup_menu()
 {
     HMENU menu = CreatePopupMenu();
-    char edit[2 * sizeof quiz.current_user_name + 8] = "Edit ";
-    // The learner chosen last, also while the worker has yet to show it (a Results dialog open);
-    // the name shown when there is no table to read it from ("Not saved").
     char name[sizeof quiz.current_user_name];
-    wait_for_table();
-    if (!field_text(&user_table, static_cast<int32_t>(static_cast<uint32_t>(settings.current_user)), field_user_name,
-                    name, sizeof name)) {
-        std::lock_guard<plat::mutex> hold(shown_texts());
-        text_copy(name, quiz.current_user_name);
-    }
+    edit_item_name(name, sizeof name);
+    char edit[2 * sizeof name + 8] = "Edit ";
     append_as_stored(edit, sizeof edit, name);
     AppendMenuA(menu, MF_STRING, command_edit_user, edit);
     AppendMenuA(menu, MF_STRING, command_add_user, "Add User");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/ui.h"
+#include "version.h"
 
 #include <windows.h>
 
@@ -23,7 +24,7 @@ struct shell_globals {
 extern shell_globals shell;
 
 constexpr char main_class_name[] = "SUTRDLG";
-constexpr char main_window_title[] = "Sumtrail 1.9";
+constexpr char main_window_title[] = SUMTRAIL_TITLE;
 constexpr char instance_mutex_name[] = "Sumtrail.exe";
 constexpr DWORD main_window_style = 0xCE0000; // caption, system menu, sizing frame, minimize box
 constexpr int main_window_width = 620;

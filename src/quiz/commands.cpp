@@ -6,6 +6,35 @@
 #include "quiz/session.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
+#include "store/user_table.h"
+#include "text/text.h"
+
+#include <mutex>
+
+void list_learners(uint32_t limit, void (*each)(void* context, uint32_t n, const char* name), void* context)
+{
+    wait_for_table();
+    int32_t r = find_by_status(&user_table, status_live, 0);
+    for (uint32_t n = 0; r >= 0 && n < limit; n++) {
+        char name[64];
+        field_text(&user_table, r, field_user_name, name, sizeof name);
+        each(context, n, name);
+        int32_t next = next_live(&user_table, r);
+        if (next == r)
+            break;
+        r = next;
+    }
+}
+
+void edit_item_name(char* out, size_t cap)
+{
+    wait_for_table();
+    if (field_text(&user_table, static_cast<int32_t>(static_cast<uint32_t>(settings.current_user)), field_user_name,
+                   out, cap))
+        return;
+    std::lock_guard<plat::mutex> hold(shown_texts());
+    text_copy(out, cap, quiz.current_user_name);
+}
 
 void store_options(const options_choice& chosen)
 {

@@ -6,6 +6,7 @@
 // quiz/session.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The values the Options dialog shows when OK is pressed.
@@ -16,6 +17,16 @@ struct options_choice {
     uint32_t division_symbol;
     uint32_t window_alpha;
 };
+
+// What the popup menu lists: each live learner in record order, n counting from 0, at most
+// limit of them. The names are read straight from the records, without the exchange areas the
+// worker may be using; a re-sort of the table (request 7) is waited out first.
+void list_learners(uint32_t limit, void (*each)(void* context, uint32_t n, const char* name), void* context);
+
+// The learner the menu's "Edit " item names: the one chosen last, read from the table (so also
+// while the worker has yet to show the choice), or the name on the view when the table cannot
+// give one ("Not saved").
+void edit_item_name(char* out, size_t cap);
 
 // Options closed with OK: the settings take the values at once, and the learner's figures are
 // loaded again, at once or at the worker's hand-back. The run stays whole.

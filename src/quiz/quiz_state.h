@@ -23,7 +23,7 @@ struct quiz_record {
                                           // holds the quiz
     std::atomic<uint32_t> worker_request; // I: hand-over (1, 2, 3, 5), 999 and 7; W: 10 and 0
     plat::event wake_event;   // set to wake the worker before its 500 ms wait is over
-    plat::event idle_event;   // signalled while the worker has no request in hand and is not claimed
+    plat::event idle_event;   // signalled while the worker has no request in hand and is not held
     plat::event worker_ended; // set once the worker has left its loop and let go of the table
 
     // The problem: I from a click (state 0) and by typing (state 5, request 0); W from request 10.
@@ -42,7 +42,7 @@ struct quiz_record {
     std::atomic<uint32_t> answer_time_ms;  // time since the current problem was shown
 
     // The run and the learner: W while it holds a request (1, 2, 10, 7); I otherwise, with the
-    // worker claimed (show_ready, load_user_scores).
+    // worker held (show_ready, load_user_scores).
     uint32_t session_answered, session_correct;
     uint32_t user_answered, user_correct; // halves of the current user's statistics word
     char session_score_text[64];

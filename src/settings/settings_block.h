@@ -74,6 +74,13 @@ static_assert(offsetof(settings_block, window_placement) == 48);
 static_assert(offsetof(settings_block, window_placement) + offsetof(window_placement_words, min_position_x) == 60);
 static_assert(offsetof(settings_block, reserved_92) == 92);
 
-// The one settings block of the program: all zero at start, filled by load_settings. The file
-// keeps it byte for byte; both builds are little-endian, which the layout above assumes.
+// The one settings block of the program: all zero at start, filled by load_settings.
 extern settings_block settings;
+
+// The block as the settings file holds it: every word little-endian at its offset above, and the
+// reserved bytes (at 16, at 44, and 92 to 999) as they were read.
+constexpr size_t settings_block_size = 1000;
+void encode_settings(const settings_block& block, uint8_t (&bytes)[settings_block_size]);
+// Takes the first length bytes (at most 1000) of the file's block into block; the bytes after
+// them keep what block held, so a short file fills only the front of it.
+void decode_settings(const uint8_t* bytes, size_t length, settings_block* block);

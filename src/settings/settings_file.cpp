@@ -9,7 +9,8 @@
 #include <cstring>
 
 static_assert(sizeof settings_magic - 1 == settings_header_size);
-static_assert(settings_header_size + sizeof(settings_block) == settings_file_size);
+static_assert(settings_header_size + settings_block_size == settings_file_size);
+static_assert(sizeof(settings_block) == settings_block_size);
 
 namespace {
 
@@ -50,11 +51,11 @@ void welcome(const settings_hooks* hooks)
 // Reads the block that follows the header; a short file fills only the front of it.
 void read_block(plat::file f)
 {
-    uint8_t bytes[sizeof(settings_block)] = {};
+    uint8_t bytes[settings_block_size] = {};
     uint32_t done = 0;
     if (!plat::read_file(f, bytes, sizeof bytes, &done))
         done = 0;
-    std::memcpy(&settings, bytes, done);
+    decode_settings(bytes, done, &settings);
 }
 
 bool open_table(const char* path, open_failure* why = nullptr)
@@ -130,8 +131,10 @@ void write_settings_file(const char* path)
     if (!join_path(fresh, path, new_file_suffix))
         return;
     uint8_t bytes[settings_file_size];
+    uint8_t block[settings_block_size];
+    encode_settings(settings, block);
     std::memcpy(bytes, settings_magic, settings_header_size);
-    std::memcpy(bytes + settings_header_size, &settings, sizeof(settings_block));
+    std::memcpy(bytes + settings_header_size, block, sizeof block);
 
     plat::file f = plat::open_file(fresh, plat::access_write, plat::share_none, plat::create_always);
     if (!f)

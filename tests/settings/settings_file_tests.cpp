@@ -232,6 +232,36 @@ TEST_F(SettingsFile, HeaderDecidesBetweenDefaultsAndTheBlock)
     }
 }
 
+// The file written by hand, word by word: whatever a user's file holds in the reserved bytes
+// comes back unchanged, and every word is read from and written to its own offset.
+TEST_F(SettingsFile, EveryWordTravelsAtItsOffsetAndReservedBytesAsTheyWereRead)
+{
+    std::vector<uint8_t> file = text_bytes("MATH1000");
+    file.resize(1008);
+    uint8_t* block = file.data() + 8;
+    for (size_t i = 92; i < 1000; i++)
+        block[i] = static_cast<uint8_t>(i * 7 + 3);
+    auto put = [block](size_t offset, uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            block[offset + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    const uint32_t words[] = {1, 0, 1, 200, 0xA1B2C3D4, 5, 2, 3, 1, 2, 1, 0x01020304,
+                              44, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 100, 80, 720, 635};
+    for (size_t i = 0; i < sizeof words / sizeof *words; i++)
+        put(4 * i, words[i]);
+    write_bytes(data("dSumtrail.dat"), file);
+
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(settings.window_alpha, 200u);
+    EXPECT_EQ(settings.range_index, 5u);
+    EXPECT_EQ(settings.current_user, 2u);
+    EXPECT_EQ(settings.operation, 3u);
+    EXPECT_EQ(settings.auto_end, 2u);
+    EXPECT_EQ(settings.window_placement.normal_bottom, 635u);
+    save_settings();
+    EXPECT_EQ(read_bytes(data("dSumtrail.dat")), file);
+}
+
 TEST_F(SettingsFile, UnshowablePlacementCountsAsNeverPlaced)
 {
     struct placement_case {

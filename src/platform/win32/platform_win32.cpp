@@ -1,4 +1,4 @@
-// The Win32 implementation of the platform seam; every system call goes through sys_calls.
+// The Win32 implementation of the platform seam; the calls a test may want to fail go through sys_calls.
 #include "platform/platform.h"
 #include "platform/win32/win32_calls.h"
 

@@ -1,4 +1,4 @@
-// The table through which the Win32 platform layer makes every system call, so tests can make one fail.
+// The table through which the Win32 platform layer makes the system calls a test may want to fail (files, mappings, the clock, random bytes, folders); events, threads, the lock, flushes and file attributes are called directly.
 #pragma once
 
 #include <windows.h>
