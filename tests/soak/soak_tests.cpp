@@ -1,7 +1,8 @@
-// The two threads under load: the real quiz worker against a driver that plays the interface thread at random, with the quiz's invariants checked after every step.
+// The two threads under load: the real quiz worker against a driver that plays the interface thread through the real commands, at random and in directed scenes, with the quiz's invariants checked after every step.
 //
 // SOAK_STEPS (steps per seed, default 1500) and SOAK_SEEDS (how many seeds, default 2) set the
-// length; SOAK_SEED picks the first seed. Built with ThreadSanitizer, any race is a failure too.
+// length; SOAK_SEED picks the first seed. Every directed scene runs at least once per seed. Built
+// with ThreadSanitizer, any race is a failure too.
 #include "quiz/answer_entry.h"
 #include "quiz/commands.h"
 #include "quiz/modes.h"
@@ -9,6 +10,7 @@
 #include "quiz/quiz_state.h"
 #include "quiz/quiz_text.h"
 #include "quiz/session.h"
+#include "quiz/view_texts.h"
 #include "quiz/worker.h"
 #include "report/session_end.h"
 #include "settings/data_folder.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 uint32_t mix(uint64_t x)
 {
@@ -51,6 +56,22 @@ struct rng {
     bool chance(uint32_t percent) { return below(100) < percent; }
 };
 
+// Waits, without any lock, until done() holds; false after limit. Long limits: they only tell a
+// hang from a slow machine.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20000ms)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50us);
+    }
+    return true;
+}
+
+std::thread::id driver_thread;
+bool on_worker() { return std::this_thread::get_id() != driver_thread; }
+
 // The quiz's clock and random source: seeded, and safe to call from both threads.
 std::atomic<uint64_t> clock_calls, random_calls;
 std::atomic<uint32_t> clock_now;
@@ -63,11 +84,17 @@ uint32_t soak_clock()
     return clock_now.fetch_add(step) + step;
 }
 
+// A gate the worker stops at when it has finished a pass with a problem on screen and no request
+// in hand: its next act is the wait for wake_event. The driver closes it to reach an interleaving
+// on purpose: whatever it does then comes between two passes of the worker.
+std::atomic<bool> gate_closed{false}, worker_at_gate{false};
+
 bool soak_random(uint32_t* value)
 {
     uint32_t r = mix(~clock_seed ^ random_calls.fetch_add(1));
     *value = r;
-    return r % 16 != 0; // sometimes no cryptographic source: the fallback generator runs
+    // Sometimes no cryptographic source: the fallback generator (which reads the clock) runs.
+    return gate_closed.load() || r % 16 != 0;
 }
 
 uint32_t run_length(uint32_t auto_end)
@@ -78,19 +105,35 @@ uint32_t run_length(uint32_t auto_end)
 
 constexpr uint32_t message_close = 0xFFFF; // WM_CLOSE, as the message queue holds it
 
-// The window as the worker sees it: posted messages go to the driver's queue, and the Results
-// dialog is closed by the learner (OK or Esc) after a moment, on the worker's thread.
+// The window as the worker and the commands see it: posted messages go to the driver's queue; the
+// Results dialog is closed by the learner after a moment, or held open until the driver presses
+// OK; the exit closes it; the User Details dialog is the driver's fake, run on its own thread.
 struct soak_view final : quiz_view {
     std::mutex lock;
     std::deque<uint32_t> posted;
     std::vector<std::string> problems; // found by the Results dialog
     std::atomic<uint32_t> results_shown{0};
+    std::atomic<bool> results_open{false}, hold_next_results{false}, ok_pressed{false}, closed_for_exit{false};
+    std::atomic<bool> confirm{true};
+    std::function<void()> user_details;
     rng learner{0};
 
-    void repaint() override {}
+    void repaint() override
+    {
+        if (on_worker() && gate_closed.load() && quiz.worker_request.load() == request_none &&
+            quiz.quiz_state.load() == state_answering) {
+            worker_at_gate = true;
+            while (gate_closed.load())
+                std::this_thread::sleep_for(20us);
+            worker_at_gate = false;
+        }
+    }
     void post_close() override { post(message_close); }
     void post_command(uint32_t id) override { post(id); }
     void end_run() override { end_session(); }
+    void run_user_details_dialog() override { user_details(); }
+    bool confirm_exit() override { return confirm.load(); }
+    void close_dialogs() override { closed_for_exit = true; }
 
     void post(uint32_t message)
     {
@@ -131,8 +174,14 @@ struct soak_view final : quiz_view {
                     std::to_string(quiz.session_answered));
         if (quiz.session_answered < run_length(settings.auto_end))
             problem("a run ended before its length");
-        std::this_thread::sleep_for(std::chrono::microseconds(learner.below(3000)));
-        // OK and Esc close it alike; the request word is left to the worker.
+        // Open a moment, or until OK; the exit closes it as Esc would.
+        bool hold = hold_next_results.exchange(false) || learner.chance(30);
+        results_open = true;
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(learner.below(3000));
+        while (!closed_for_exit.load() && (hold ? !ok_pressed.load() : std::chrono::steady_clock::now() < until))
+            std::this_thread::sleep_for(50us);
+        ok_pressed = false;
+        results_open = false;
     }
 };
 
@@ -145,11 +194,13 @@ public:
 
     void run()
     {
+        driver_thread = std::this_thread::get_id();
         set_quiz_view(&view);
         set_quiz_clock(soak_clock);
         set_quiz_random(soak_random);
         clock_seed = seed_;
         view.learner.state = seed_ * 7919;
+        view.user_details = [this] { user_details_dialog(); };
         log = std::make_unique<char[]>(session_log_size);
         text_copy(program_folder, folder.dir().c_str());
         text_copy(data_folder, folder.dir().c_str());
@@ -157,13 +208,21 @@ public:
         std::atomic<bool> running{true};
         std::thread watchdog([this, &running] { watch(running); });
         for (step = 0; step < steps_ && !failed(); step++) {
-            act();
+            // Every scene once, spread over the run; random steps in between.
+            uint32_t due = (scenes_run + 1) * steps_ / (scene_count + 1);
+            if (scenes_run < scene_count && step >= due)
+                play_scene(scenes_run++);
+            else
+                act();
             check();
             step_seen = step;
         }
         stop_program(false);
         running = false;
         watchdog.join();
+        for (uint32_t i = 0; i < scene_count; i++)
+            if (!scene_played[i] && !failed())
+                fail(std::string("the scene \"") + scenes[i].name + "\" never reached its interleaving");
         for (const std::string& p : view.problems)
             fail(p);
         set_quiz_view(nullptr);
@@ -171,7 +230,7 @@ public:
         set_quiz_random(nullptr);
     }
 
-    uint32_t exits = 0, session_ends = 0, verdicts = 0, dialogs = 0;
+    uint32_t exits = 0, session_ends = 0, verdicts = 0, dialogs = 0, scenes_run = 0;
     uint32_t results() const { return view.results_shown; }
 
 private:
@@ -194,7 +253,7 @@ private:
     {
         uint32_t seen = step_seen.load(), still = 0;
         while (running) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(100ms);
             uint32_t now = step_seen.load();
             still = now == seen ? still + 1 : 0;
             seen = now;
@@ -221,6 +280,11 @@ private:
         quiz.quiz_state = state_idle; // a new process
         quiz.worker_request = request_none;
         quiz.session_log = log.get();
+        quiz.work_left = work_none;
+        quiz.dialog_left = 0;
+        quiz.results_open = quiz.parked_in_results = false;
+        view.closed_for_exit = false;
+        view.ok_pressed = false;
         if (!load_settings(nullptr)) {
             fail("start-up found no usable user table");
             return;
@@ -251,19 +315,29 @@ private:
     {
         if (!worker.joinable())
             return;
+        gate_closed = false;
         if (!session_ended) {
-            if (quiz.quiz_state != state_quitting)
-                begin_quit();
-            while (!destroyed)
+            view.confirm = true;
+            exit_command(); // the real exit, or 2012 at once when it has begun already
+            // The exit ends within a pass or two; the limit only tells a hang.
+            auto end = std::chrono::steady_clock::now() + 20s;
+            while (!destroyed && std::chrono::steady_clock::now() < end)
                 if (!handle_message())
                     std::this_thread::yield();
+            if (!destroyed) {
+                std::fprintf(stderr, "soak: seed %llu, step %u: the exit did not end\n",
+                             static_cast<unsigned long long>(seed_), step);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
             if (finish_exit())
                 expect_backup_equal("exit");
             else
                 fail("the worker did not end");
         } else {
-            // The process ends here; its threads go with it. The parked worker is let go so the
-            // soak can reuse the process.
+            // The process ends here; its threads and dialogs go with it. The parked worker is let
+            // go so the soak can reuse the process.
+            view.closed_for_exit = true;
             begin_quit();
             plat::wait_event(quiz.worker_ended, plat::wait_forever);
             close_store(&user_table);
@@ -307,26 +381,28 @@ private:
             start_problem(); // a click
         else if (pick < 680)
             press_enter();
-        else if (pick < 780)
+        else if (pick < 770)
             handle_message();
-        else if (pick < 783)
+        else if (pick < 773)
             choose_operation(r.below(operation_count));
-        else if (pick < 786)
+        else if (pick < 776)
             choose_range(r.below(range_count));
-        else if (pick < 789)
+        else if (pick < 779)
             choose_user(r.below(8));
-        else if (pick < 799)
+        else if (pick < 789)
             close_options();
-        else if (pick < 814)
+        else if (pick < 804)
             r.chance(50) ? add_user_command() : edit_user_command();
-        else if (pick < 874)
+        else if (pick < 864)
             paint();
-        else if (pick < 914)
+        else if (pick < 904)
             open_menu();
-        else if (pick < 918)
-            exit_command();
+        else if (pick < 908)
+            exit_step();
+        else if (pick < 910)
+            session_end(r.chance(50));
         else if (pick < 920)
-            end_system_session(r.chance(50));
+            view.ok_pressed = view.results_open.load(); // OK on a Results dialog held open
         else
             std::this_thread::sleep_for(std::chrono::microseconds(r.below(1500)));
     }
@@ -335,19 +411,26 @@ private:
     // passes digits and Backspace on only during answer entry.
     bool answering() const { return keys_accepted() && quiz.quiz_state == state_answering; }
 
-    void type_digit()
+    void type_digit(bool right = false)
     {
         if (!answering())
             return;
         // Mostly the right answer, digit by digit; otherwise any digit.
         std::string typed = typed_digits();
-        std::string right = std::to_string(quiz.expected_answer);
+        std::string answer = std::to_string(quiz.expected_answer);
         uint32_t d = r.below(10);
-        if (r.chance(85) && typed.size() < right.size() && right.compare(0, typed.size(), typed) == 0)
-            d = static_cast<uint32_t>(right[typed.size()] - '0');
+        if ((right || r.chance(85)) && typed.size() < answer.size() && answer.compare(0, typed.size(), typed) == 0)
+            d = static_cast<uint32_t>(answer[typed.size()] - '0');
         if (gives_verdict(typed + static_cast<char>('0' + d)))
             counted_verdict();
         enter_digit(d);
+    }
+
+    // Types the rest of the right answer, up to its verdict.
+    void type_answer()
+    {
+        while (answering() && !gives_verdict(typed_digits()))
+            type_digit(true);
     }
 
     // The verdict rule, as the learner sees it: right, or two digits longer than the answer.
@@ -383,40 +466,27 @@ private:
 
     void paint()
     {
-        std::lock_guard<plat::mutex> hold(shown_texts());
-        char copy[300];
-        for (const char* text : {quiz.problem_text, quiz.answer_line, quiz.verdict_text, quiz.mode_label,
-                                 quiz.session_score_text, quiz.user_score_text, quiz.current_user_name})
-            text_copy(copy, text);
-        duration_text(quiz.session_time_ms, copy);
-        duration_text(quiz.answer_time_ms, copy);
+        view_texts shown;
+        take_view_texts(&shown);
     }
 
     void open_menu()
     {
-        wait_for_table();
-        char name[64];
-        for (int32_t n = find_by_status(&user_table, status_live, 0); n >= 0;) {
-            field_text(&user_table, n, field_user_name, name, sizeof name);
-            int32_t next = next_live(&user_table, n);
-            if (next == n)
-                break;
-            n = next;
-        }
+        list_learners(1001, [](void*, uint32_t, const char*) {}, nullptr);
+        char name[100];
+        edit_item_name(name, sizeof name);
     }
 
-    void exit_command()
+    void exit_step()
     {
-        if (quiz.quiz_state == state_quitting)
-            view.post(command_destroy_window); // a second Exit
-        else
-            begin_quit();
+        view.confirm = r.chance(80);
+        exit_command();
     }
 
-    void end_system_session(bool ending)
+    void session_end(bool ending)
     {
         session_ends++;
-        bool parked = ::end_system_session(ending);
+        bool parked = end_system_session(ending);
         if (parked)
             expect_backup_equal("session end");
         if (ending)
@@ -437,10 +507,7 @@ private:
             // The command may be handled a moment late, while the worker makes more passes.
             if (r.chance(50))
                 std::this_thread::sleep_for(std::chrono::microseconds(r.below(600)));
-            if (begin_user_details()) {
-                user_details_dialog();
-                end_user_details();
-            }
+            user_details_command();
         }
         if (destroyed && step < steps_) // the loop ends: exit, then a new start
             restart(false);
@@ -449,6 +516,8 @@ private:
 
     // ---- The User Details dialog, as far as it touches the table --------------------------
 
+    // Runs on this thread, as the real one runs on the interface thread; messages that reach its
+    // modal loop (a close, a session end) are played in it too.
     void user_details_dialog()
     {
         dialogs++;
@@ -461,15 +530,21 @@ private:
         if (quiz.dialog_mode != shown)
             fail("the dialog's learner changed under it");
         for (uint32_t actions = r.below(4); actions > 0 && quiz.dialog_mode >= 0; actions--) {
-            uint32_t pick = r.below(4);
-            if (pick == 0)
+            if (view.closed_for_exit)
+                return; // closed as Cancel: what is only typed is not stored
+            uint32_t pick = r.below(12);
+            if (pick < 3)
                 rename_learner();
-            else if (pick == 1 && user_table.live_count < 30)
+            else if (pick < 6 && user_table.live_count < 30)
                 add_learner();
-            else if (pick == 2)
+            else if (pick < 8)
                 delete_learner();
-            else
+            else if (pick < 10)
                 quiz.dialog_mode = static_cast<int32_t>(r.below(user_table.live_count));
+            else if (pick == 10 && !in_scene)
+                session_end(false); // the interface holds the table: saved without parking
+            else if (!in_scene)
+                exit_step(); // a close arrives in the dialog's loop
             shown = quiz.dialog_mode;
             std::this_thread::sleep_for(std::chrono::microseconds(r.below(300)));
             if (quiz.dialog_mode != shown)
@@ -527,14 +602,245 @@ private:
         return sum;
     }
 
+    // ---- Directed scenes: interleavings reached on purpose ------------------------------
+
+    struct scene {
+        const char* name;
+        bool (soak::*play)(); // false when it could not reach its interleaving
+    };
+    static constexpr uint32_t scene_count = 7;
+    static const scene scenes[scene_count];
+
+    // Plays (handling messages as the loop would) until done() holds; false on a hang.
+    bool play_until(const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end || quitting())
+                return false;
+            if (answering())
+                type_answer();
+            else if (keys_accepted())
+                start_problem();
+            handle_message();
+            std::this_thread::sleep_for(20us);
+        }
+        return true;
+    }
+
+    bool scene_played[scene_count] = {};
+    bool in_scene = false;
+
+    // A scene starts from a running program at rest; one that cannot reach its interleaving (the
+    // program was quitting under it) is tried again a few steps later.
+    void play_scene(uint32_t i)
+    {
+        if (quitting())
+            run_to_restart();
+        in_scene = true;
+        bool played = (this->*scenes[i].play)();
+        in_scene = false;
+        scene_played[i] = scene_played[i] || played;
+        if (!played && scenes_run > 0 && step + 20 < steps_)
+            scenes_run--; // again, a little later
+    }
+
+    // After a confirmed exit: the loop until the window goes and the program starts again.
+    void run_to_restart()
+    {
+        uint32_t before = exits;
+        if (!wait_until([&] { return handle_message(), exits != before; })) {
+            std::fprintf(stderr, "soak: seed %llu, step %u: the exit did not end\n",
+                         static_cast<unsigned long long>(seed_), step);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+
+    // No Results dialog open and no request in hand: a scene starts from rest.
+    bool settle()
+    {
+        view.ok_pressed = view.results_open.load();
+        return play_until([this] { return !view.results_open.load() && keys_accepted(); });
+    }
+
+    // A run of ten with automatic advance, played to its Results dialog, which stays open.
+    bool results_held_open()
+    {
+        if (!settle())
+            return false;
+        view.ok_pressed = false;
+        store_options({0, 1, 1, 0, 255});
+        choose_operation(0);
+        view.hold_next_results = true;
+        if (!play_until([this] { return view.results_open.load(); })) {
+            fail("the run never reached its Results dialog");
+            return false;
+        }
+        return true;
+    }
+
+    // The worker stopped between two passes with a problem on screen and nothing in hand.
+    bool worker_between_passes()
+    {
+        if (!settle() || !play_until([this] { return answering(); }))
+            return false;
+        gate_closed = true;
+        if (!wait_until([] { return worker_at_gate.load(); }) || !answering()) {
+            gate_closed = false;
+            return false;
+        }
+        return true;
+    }
+
+    void open_gate()
+    {
+        gate_closed = false;
+        wait_until([] { return !worker_at_gate.load(); });
+    }
+
+    std::string label_of(uint32_t operation, uint32_t range)
+    {
+        return std::string(operation_names[operation]) + " " + range_of(operation, range).label;
+    }
+
+    // Choices, Options, Add User and a session end while Results is open: none waits, the
+    // settings take them at once, nothing changes under the dialog, and its close brings the
+    // new run and then the dialog asked for.
+    bool scene_choices_while_results_open()
+    {
+        if (!results_held_open())
+            return false;
+        view_texts before, after;
+        take_view_texts(&before);
+        choose_operation(2);
+        choose_range(1);
+        uint32_t learner = r.below(user_table.live_count);
+        choose_user(learner);
+        store_options({0, 1, 2, 1, 255});
+        add_user_command();
+        if (settings.operation != 2u || settings.range_index != 1u || settings.current_user != learner ||
+            settings.auto_end != 2u)
+            fail("a choice made while Results is open is not in the settings at once");
+        session_end(false);
+        take_view_texts(&after);
+        if (std::memcmp(&before.problem, &after.problem, sizeof before.problem) != 0 ||
+            std::strcmp(before.mode, after.mode) != 0)
+            fail("the view changed under the open Results dialog");
+        view.ok_pressed = true;
+        if (!wait_until([] { return quiz.worker_request.load() != request_scored; })) {
+            fail("the Results dialog never handed back");
+            return false;
+        }
+        take_view_texts(&after);
+        if (std::strcmp(after.problem, "Ready?") != 0 || after.mode != label_of(2, 1))
+            fail(std::string("after Results: ") + after.problem + " under " + after.mode);
+        if (quiz.worker_request.load() != request_add_user || quiz.dialog_mode != dialog_new_user)
+            fail("Add User chosen while Results was open is not asked for once it closed");
+        return true;
+    }
+
+    // A verdict handed over in the moment the exit begins is still counted, once.
+    bool scene_verdict_at_exit()
+    {
+        if (!worker_between_passes())
+            return false;
+        type_answer(); // request 1 or 2, and wake_event set
+        view.confirm = true;
+        exit_command();
+        open_gate(); // the worker's wait ends on 666 with the verdict still in hand
+        // The program starts again; the next check counts the answers.
+        run_to_restart();
+        return true;
+    }
+
+    // A session end while a verdict waits to be scored: no park (the worker would write into a
+    // table being closed), and the verdict is counted.
+    bool scene_session_end_while_scoring()
+    {
+        if (!worker_between_passes())
+            return false;
+        type_answer();
+        session_ends++;
+        bool parked = end_system_session(true);
+        open_gate();
+        if (parked)
+            fail("the worker was parked with a verdict in hand");
+        restart(true);
+        return true;
+    }
+
+    // A close with Results open ends the program (within the stop's limit).
+    bool scene_exit_with_results_open()
+    {
+        if (!results_held_open())
+            return false;
+        view.confirm = true;
+        exit_command();
+        run_to_restart();
+        return true;
+    }
+
+    // An answer is scored where its problem was drawn, whatever is chosen before the worker
+    // scores it.
+    bool scene_choice_before_scoring()
+    {
+        if (!worker_between_passes())
+            return false;
+        int32_t user = static_cast<int32_t>(quiz.problem_user);
+        uint32_t field = statistics_field(quiz.problem_operation, quiz.problem_range);
+        uint32_t before = read_field(&user_table, user, field) >= 0 ? user_table.scratch_number & 0xFFFF : 0;
+        type_answer();
+        choose_operation((quiz.problem_operation + 1) % operation_count);
+        choose_user((static_cast<uint32_t>(user) + 1) % user_table.live_count);
+        open_gate();
+        if (!wait_until([] { return keys_accepted(); }))
+            return fail("the verdict was never scored"), false;
+        worker_hold hold;
+        if (!hold)
+            return false;
+        uint32_t now = read_field(&user_table, user, field) >= 0 ? user_table.scratch_number & 0xFFFF : 0;
+        if (now != before + 1)
+            fail("the answer was not counted where its problem was drawn");
+        return true;
+    }
+
+    // Keys typed as Results closes reach no problem of the old run.
+    bool scene_keys_as_results_close()
+    {
+        for (int round = 0; round < 3 && !failed(); round++) {
+            if (!results_held_open())
+                return false;
+            view.ok_pressed = true;
+            wait_until([] { return keys_accepted(); });
+            type_answer();
+            play_until([this] { return keys_accepted() && !answering(); });
+        }
+        return true;
+    }
+
+    // The menu right after User Details waits out the worker's re-sort.
+    bool scene_menu_after_user_details()
+    {
+        for (int round = 0; round < 3; round++) {
+            if (!keys_accepted())
+                play_until([] { return keys_accepted(); });
+            add_user_command();
+            play_until([] { return quiz.worker_request.load() == request_users_changed; });
+            open_menu();
+        }
+        return true;
+    }
+
     // ---- The invariants, checked whenever the worker can be held --------------------------
 
     void check()
     {
-        if (!worker.joinable() || !hold_worker())
+        if (!worker.joinable())
             return;
-        check_held();
-        release_worker();
+        worker_hold hold;
+        if (hold)
+            check_held();
     }
 
     void check_held()
@@ -558,21 +864,38 @@ private:
         score_text(quiz.session_correct, quiz.session_answered, score);
         if (std::strcmp(score, quiz.session_score_text) != 0)
             fail(std::string("the run shows ") + quiz.session_score_text + " for " + score);
-        // The learner's figures are the table's.
+        // The learner and the selection shown are the ones chosen, and their figures the table's.
         auto user = static_cast<int32_t>(settings.current_user);
         uint32_t word = read_field(&user_table, user, statistics_field(settings.operation, settings.range_index)) >= 0
                             ? user_table.scratch_number
                             : 0;
         if (quiz.user_answered != (word & 0xFFFF) || quiz.user_correct != word >> 16)
             fail("the learner's figures differ from the table");
-        // What is on screen can be answered, or is "Ready?".
+        char name[100];
+        if (field_text(&user_table, user, field_user_name, name, sizeof name) &&
+            std::strcmp(name, quiz.current_user_name) != 0)
+            fail(std::string("the view names ") + quiz.current_user_name + ", the learner chosen is " + name);
         uint32_t state = quiz.quiz_state;
+        if (state == state_idle && std::strcmp(quiz.problem_text, "Ready?") == 0 &&
+            quiz.mode_label != label_of(settings.operation, settings.range_index))
+            fail(std::string("\"Ready?\" under ") + quiz.mode_label + ", not the mode chosen");
+        // What is on screen can be answered, or is "Ready?".
         if (state == state_answering && std::strncmp(quiz.answer_line, "= ", 2) != 0)
             fail(std::string("a problem without its answer line: ") + quiz.answer_line);
         // At rest, a problem stays on screen only with its verdict (manual advance).
         if (state == state_idle && std::strcmp(quiz.problem_text, "Ready?") != 0 && quiz.verdict_text[0] == 0)
             fail(std::string("at rest with an unanswered problem: ") + quiz.problem_text);
     }
+};
+
+const soak::scene soak::scenes[soak::scene_count] = {
+    {"choices while Results is open", &soak::scene_choices_while_results_open},
+    {"a verdict in hand at the exit", &soak::scene_verdict_at_exit},
+    {"a session end while a verdict waits", &soak::scene_session_end_while_scoring},
+    {"a close with Results open", &soak::scene_exit_with_results_open},
+    {"a choice before the verdict is scored", &soak::scene_choice_before_scoring},
+    {"keys as Results closes", &soak::scene_keys_as_results_close},
+    {"the menu right after User Details", &soak::scene_menu_after_user_details},
 };
 
 uint32_t from_environment(const char* name, uint32_t otherwise)
@@ -591,8 +914,9 @@ TEST(soak, TwoThreadsKeepEveryAnswerTheRunAndTheBackupInStep)
         soak s(seed, steps);
         s.run();
         total += steps;
-        std::printf("soak: seed %u, %u steps: %u verdicts, %u runs ended, %u dialogs, %u exits, %u session ends%s\n",
-                    seed, steps, s.verdicts, s.results(), s.dialogs, s.exits, s.session_ends,
+        std::printf("soak: seed %u, %u steps: %u verdicts, %u runs ended, %u dialogs, %u exits, %u session ends, "
+                    "%u scenes%s\n",
+                    seed, steps, s.verdicts, s.results(), s.dialogs, s.exits, s.session_ends, s.scenes_run,
                     ::testing::Test::HasFailure() ? " -- FAILED" : "");
         std::fflush(stdout);
     }

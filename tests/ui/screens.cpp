@@ -19,14 +19,30 @@ void shoot(const char* name)
     save_screen_area(area, name);
 }
 
+// The same problems at every run, so that two runs' pictures can be compared pixel for pixel.
+bool fixed_random(uint32_t* value)
+{
+    static uint32_t state = 12345;
+    state = state * 1103515245u + 12345u;
+    *value = state >> 8;
+    return true;
+}
+
 class Screens : public ShellTest {
 protected:
     void SetUp() override
     {
         if (shots_folder().empty())
             GTEST_SKIP() << "set SUMTRAIL_SCREENSHOTS to a folder to take the screenshots";
+        set_quiz_random(fixed_random);
         ShellTest::SetUp();
         start_worker();
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        set_quiz_random(nullptr);
     }
 
     void show(DWORD ms = 300)
