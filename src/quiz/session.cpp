@@ -87,7 +87,7 @@ void start_problem()
 namespace {
 // The settings take the choice at once; the new run follows now when the worker is free, or at
 // its hand-back (a Results dialog open, a verdict being scored).
-void choose(shared_word settings_block::*field, uint32_t value)
+template <class word> void choose(word settings_block::*field, uint32_t value)
 {
     settings_change change;
     if (change.refused())
