@@ -6,7 +6,7 @@ WIN := $(BUILD)/win
 TSAN := $(BUILD)/tsan
 PREFIX := $(BUILD)/wineprefix
 
-.PHONY: run test build bootstrap configure screenshots dist fuzz soak bench clean
+.PHONY: run test build bootstrap configure screenshots dist fuzz soak mutants bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -44,6 +44,11 @@ soak: configure
 	@cmake --build $(TSAN) -j $(JOBS) --target soak_tests -- --no-print-directory
 	@TSAN_OPTIONS="halt_on_error=1 exitcode=66" SOAK_STEPS=$(SOAK_STEPS) SOAK_SEEDS=$(SOAK_SEEDS) \
 	  SOAK_SEED=$(SOAK_SEED) $(TSAN)/tests/soak_tests
+
+# Each thread fix reverted in turn in a scratch copy, and the default soak run on it: prints which
+# the soak caught (MUTANTS names some patches of tests/soak/mutants; all by default).
+mutants: bootstrap
+	@scripts/mutants $(BUILD) $(MUTANTS)
 
 # Pictures of every screen under Xvfb, in $(BUILD)/screenshots, for a person to look at.
 screenshots: build

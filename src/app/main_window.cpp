@@ -1,6 +1,8 @@
 // The main window: its class, its creation, its window procedure and the two window-state helpers.
 #include "app/shell.h"
 
+#include "app/accessible_view.h"
+
 #include "quiz/commands.h"
 #include "quiz/session.h"
 #include "settings/settings_block.h"
@@ -101,8 +103,11 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         PostMessageA(window, WM_COMMAND, command_exit, 0);
         return 0;
     case WM_DESTROY:
+        accessible_view_gone();
         PostQuitMessage(0);
         return 0;
+    case WM_GETOBJECT:
+        return accessible_view_object(window, wparam, lparam);
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:

@@ -1,5 +1,7 @@
 // Painting the main view: two rounded panels with the problem, the answer, the verdict and the figures, drawn off screen.
 #include "app/shell.h"
+#include "app/accessible_view.h"
+#include "app/view_layout.h"
 
 #include "quiz/protocol.h"
 #include "quiz/quiz_state.h"
@@ -22,28 +24,6 @@ struct text_place {
 
 constexpr UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT left_aligned = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-
-constexpr RECT problem_panel = {5, 5, 600, 400};
-constexpr RECT status_panel = {5, 410, 600, 510};
-constexpr RECT problem_box = {5, 5, 600, 200};
-constexpr RECT answer_box = {5, 205, 600, 295};
-constexpr RECT verdict_box = {5, 300, 600, 400};
-
-// The six labels, upper row then lower row, left to right.
-const struct {
-    RECT box;
-    const char* text;
-} labels[] = {
-    {{10, 420, 65, 440}, "User:"},   {{165, 420, 230, 440}, "Total:"},  {{370, 420, 440, 440}, "Session:"},
-    {{10, 440, 65, 460}, "Mode:"},   {{165, 440, 230, 460}, "Current:"}, {{370, 440, 440, 460}, "Total:"},
-};
-
-constexpr RECT user_name_box = {68, 420, 162, 440};
-constexpr RECT session_time_box = {235, 420, 370, 440};
-constexpr RECT session_score_box = {445, 420, 590, 440};
-constexpr RECT answer_time_box = {235, 440, 370, 460};
-constexpr RECT user_score_box = {445, 440, 590, 460};
-constexpr RECT mode_label_box = {68, 440, 162, 460};
 
 HFONT make_font(int height, int weight)
 {
@@ -172,7 +152,9 @@ void request_repaint(HWND window)
 {
     // An unchanged frame is not drawn again: idle, the view changes only when a shown text or
     // time (in whole seconds) does, and drawing it twice a second kept the program awake.
-    invalidate_for(window, take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height)));
+    view_picture next = take_picture(static_cast<int>(shell.client_width), static_cast<int>(shell.client_height));
+    accessible_view_changed(window, next.texts);
+    invalidate_for(window, next);
 }
 
 LRESULT paint_view(HWND window)
@@ -181,6 +163,7 @@ LRESULT paint_view(HWND window)
     // What has changed since the request may be more than it asked for; whatever differs from
     // the window is copied, so the window shows exactly this picture afterwards.
     view_picture picture = take_picture(width, height);
+    accessible_view_changed(window, picture.texts);
     invalidate_for(window, picture);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);

@@ -78,6 +78,8 @@ void start_up()
     app->tooltip_window = create_tooltip_window(app->instance);
     INITCOMMONCONTROLSEX controls = {sizeof controls, 0xC00}; // cool and internet classes
     InitCommonControlsEx(&controls);
+    // The view explains itself to screen readers through COM objects of this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     if (!load_settings(&hooks))
         end_process(instance_exit_code());

@@ -4,6 +4,7 @@
 #include "quiz/commands.h"
 #include "resource_ids.h"
 #include "settings/settings_block.h"
+#include "ui/accessible_names.h"
 #include "ui/shell_open.h"
 #include "ui/tooltip.h"
 
@@ -121,6 +122,16 @@ void add_options_tooltips(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_TRANSPARENCY_ARROWS, UDM_SETRANGE32, 0, transparency_limit);
 }
 
+// The two lists and the transparency arrows have no label of their own before them.
+void name_options_controls(HWND dialog)
+{
+    name_for_screen_readers(GetDlgItem(dialog, IDC_DIVISION_LIST), "Division symbol");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_ADVANCE_LIST), "Advance");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_AUTO_END_LIST), "Auto end");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_TRANSPARENCY), "Transparency percentage");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_TRANSPARENCY_ARROWS), "Transparency percentage arrows");
+}
+
 void on_options_command(HWND dialog, WORD id)
 {
     if (id == IDC_HELP_BUTTON) {
@@ -139,6 +150,7 @@ INT_PTR CALLBACK options_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
         keep_app_record(dialog, lparam);
         load_options(dialog);
         add_options_tooltips(dialog);
+        name_options_controls(dialog);
         return TRUE;
     case WM_COMMAND:
         on_options_command(dialog, LOWORD(wparam));

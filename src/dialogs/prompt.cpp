@@ -2,6 +2,7 @@
 #include "dialogs/dialogs.h"
 
 #include "resource_ids.h"
+#include "ui/accessible_names.h"
 
 const char* prompt_message;
 const char* prompt_first_caption;
@@ -33,6 +34,9 @@ void init_prompt(HWND dialog)
     SetDlgItemTextA(dialog, IDC_PROMPT_MESSAGE, prompt_message);
     SetDlgItemTextA(dialog, IDOK, prompt_first_caption);
     SetDlgItemTextA(dialog, IDCANCEL, prompt_second_caption);
+    // Read aloud as it opens: an alert whose description is the question.
+    name_for_screen_readers(dialog, nullptr, prompt_message);
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, dialog, OBJID_CLIENT, CHILDID_SELF);
     large_prompt_font = create_prompt_font(20);
     small_prompt_font = create_prompt_font(16);
     set_control_font(dialog, IDOK, large_prompt_font);

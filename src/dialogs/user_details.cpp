@@ -7,6 +7,7 @@
 #include "resource_ids.h"
 #include "settings/settings_block.h"
 #include "store/user_table.h"
+#include "ui/accessible_names.h"
 
 #include <cstring>
 
@@ -112,9 +113,24 @@ void on_command_without_user(HWND dialog, WORD id)
         close_user_dialog(dialog);
 }
 
+// The report box would take its name from the level line above it, and the name box (with the
+// edit field inside it, which takes the focus) from the "User:" label.
+void name_user_controls(HWND dialog)
+{
+    HWND names = GetDlgItem(dialog, IDC_USER_LIST);
+    name_for_screen_readers(names, "Name");
+    COMBOBOXINFO box = {};
+    box.cbSize = sizeof box;
+    if (GetComboBoxInfo(names, &box))
+        name_for_screen_readers(box.hwndItem, "Name");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_REPORT), "Report");
+    name_for_screen_readers(GetDlgItem(dialog, IDC_NOTES), "Notes");
+}
+
 void init_user_dialog(HWND dialog)
 {
     add_user_tooltips(dialog, app_record_of(dialog));
+    name_user_controls(dialog);
     if (quiz.dialog_mode == dialog_new_user)
         new_user(dialog);
     fill_user_list(dialog);

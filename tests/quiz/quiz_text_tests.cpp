@@ -1,5 +1,6 @@
-// Score and time texts, and padding bounded by its buffer.
+// Score and time texts, padding bounded by its buffer, and the problem in words.
 #include "quiz/quiz_text.h"
+#include "quiz/spoken.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,24 @@ TEST(QuizText, PaddingStopsAtTheWidthAndTheBuffer)
     char small[8] = "ab";
     pad_text(small, 25);
     EXPECT_STREQ(small, "ab     ");
+}
+
+TEST(QuizText, TheProblemInWordsAsAScreenReaderSaysIt)
+{
+    struct {
+        const char* shown;
+        const char* said;
+    } cases[] = {
+        {"7 + 5", "7 plus 5"},          {"12 - 7", "12 minus 7"},           {"6 X 3", "6 times 3"},
+        {"56 : 8", "56 divided by 8"},  {"56 / 8", "56 divided by 8"},      {"7", "7 squared"},
+        {"998001", "998001 squared"},   {"Ready?", "Ready?"},               {"", ""},
+    };
+    for (const auto& c : cases) {
+        char said[64];
+        problem_in_words(c.shown, said, sizeof said);
+        EXPECT_STREQ(said, c.said) << c.shown;
+    }
+    char small[8];
+    problem_in_words("123456 + 7", small, sizeof small);
+    EXPECT_STREQ(small, "123456 ") << "cut at the buffer, never past it";
 }
