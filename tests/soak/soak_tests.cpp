@@ -74,6 +74,7 @@ bool on_worker() { return std::this_thread::get_id() != driver_thread; }
 
 // The quiz's clock and random source: seeded, and safe to call from both threads.
 std::atomic<uint64_t> clock_calls, random_calls;
+
 std::atomic<uint32_t> clock_now;
 uint64_t clock_seed;
 
@@ -89,9 +90,20 @@ uint32_t soak_clock()
 // on purpose: whatever it does then comes between two passes of the worker.
 std::atomic<bool> gate_closed{false}, worker_at_gate{false};
 
+// A second gate, inside the worker's draw of its next problem, after it has read the selection
+// and before it writes the problem. Relaxed, so that it adds no order between the threads that
+// would hide a race from ThreadSanitizer.
+std::atomic<bool> draw_gate_closed{false}, worker_drawing{false};
+
 bool soak_random(uint32_t* value)
 {
-    uint32_t r = mix(~clock_seed ^ random_calls.fetch_add(1));
+    if (on_worker() && draw_gate_closed.load(std::memory_order_relaxed)) {
+        worker_drawing.store(true, std::memory_order_relaxed);
+        while (draw_gate_closed.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(20us);
+        worker_drawing.store(false, std::memory_order_relaxed);
+    }
+    uint32_t r = mix(~clock_seed ^ random_calls.fetch_add(1, std::memory_order_relaxed));
     *value = r;
     // Sometimes no cryptographic source: the fallback generator (which reads the clock) runs.
     return gate_closed.load() || r % 16 != 0;
@@ -608,16 +620,19 @@ private:
         const char* name;
         bool (soak::*play)(); // false when it could not reach its interleaving
     };
-    static constexpr uint32_t scene_count = 7;
+    static constexpr uint32_t scene_count = 10;
     static const scene scenes[scene_count];
 
-    // Plays (handling messages as the loop would) until done() holds; false on a hang.
-    bool play_until(const std::function<bool()>& done)
+    // Plays (handling messages as the loop would) until done() holds; false on a hang. A
+    // Results dialog on the way is closed with OK, unless the scene waits for one to stay open.
+    bool play_until(const std::function<bool()>& done, bool keep_results = false)
     {
         auto end = std::chrono::steady_clock::now() + 20s;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end || quitting())
                 return false;
+            if (!keep_results && view.results_open.load())
+                view.ok_pressed = true;
             if (answering())
                 type_answer();
             else if (keys_accepted())
@@ -650,8 +665,12 @@ private:
     {
         uint32_t before = exits;
         if (!wait_until([&] { return handle_message(), exits != before; })) {
-            std::fprintf(stderr, "soak: seed %llu, step %u: the exit did not end\n",
-                         static_cast<unsigned long long>(seed_), step);
+            std::fprintf(stderr,
+                         "soak: seed %llu, step %u: the exit did not end (state %u, request %u, Results open %d, "
+                         "worker ended %d)\n",
+                         static_cast<unsigned long long>(seed_), step, quiz.quiz_state.load(),
+                         quiz.worker_request.load(), view.results_open.load() ? 1 : 0,
+                         plat::wait_event(quiz.worker_ended, 0) ? 1 : 0);
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -673,7 +692,7 @@ private:
         store_options({0, 1, 1, 0, 255});
         choose_operation(0);
         view.hold_next_results = true;
-        if (!play_until([this] { return view.results_open.load(); })) {
+        if (!play_until([this] { return view.results_open.load(); }, true)) {
             fail("the run never reached its Results dialog");
             return false;
         }
@@ -819,14 +838,81 @@ private:
         return true;
     }
 
+    // A choice being made in the very moment Results closes (the turn lock held): the worker has
+    // left the dialog but not yet put the new run in place, and keys must not reach the old run.
+    bool scene_choice_as_results_close()
+    {
+        if (!results_held_open())
+            return false;
+        {
+            settings_change change; // holds the turn lock, which the worker takes as it leaves
+            if (change.refused())
+                return false;
+            view.ok_pressed = true;
+            if (wait_until([] { return keys_accepted(); }, 300ms) && quiz.quiz_state.load() == state_answering)
+                fail("keys reach the old run's problem as Results closes");
+        }
+        play_until([] { return keys_accepted(); });
+        return true;
+    }
+
+    // A User Details request waits for its command; the dialog, opened by an earlier command,
+    // has stored its learner meanwhile: the worker's further passes leave that alone.
+    bool scene_dialog_stored_while_request_waits()
+    {
+        if (!settle())
+            return false;
+        add_user_command();
+        uint32_t message = 0;
+        if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+            return false;
+        quiz.dialog_mode = 0; // the learner the open dialog shows
+        // Two more passes that see request 5, each asking for the dialog again.
+        for (int pass = 0; pass < 2; pass++) {
+            plat::set_event(quiz.wake_event);
+            if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+                return false;
+        }
+        if (quiz.dialog_mode != 0)
+            fail("a pass rewrote the mode of a User Details dialog already open");
+        user_details_command();
+        return true;
+    }
+
+    // Mode, level, learner and Options chosen while the worker, at request 10, draws the next
+    // problem from the selection it has read: the settings it reads are shared words.
+    bool scene_choices_while_the_worker_draws()
+    {
+        if (!settle())
+            return false;
+        store_options({0, 1, 0, 0, 255}); // automatic advance, no end of the run
+        if (!play_until([this] { return answering(); }))
+            return false;
+        draw_gate_closed.store(true, std::memory_order_relaxed);
+        type_answer();
+        bool drawing = wait_until([] { return worker_drawing.load(std::memory_order_relaxed); });
+        if (drawing) {
+            choose_operation(r.below(operation_count));
+            choose_range(r.below(range_count));
+            choose_user(r.below(user_table.live_count));
+            store_options({0, r.below(2), r.below(5), r.below(2), 255});
+        }
+        draw_gate_closed.store(false, std::memory_order_relaxed);
+        wait_until([] { return !worker_drawing.load(std::memory_order_relaxed); });
+        return drawing;
+    }
+
     // The menu right after User Details waits out the worker's re-sort.
     bool scene_menu_after_user_details()
     {
         for (int round = 0; round < 3; round++) {
-            if (!keys_accepted())
-                play_until([] { return keys_accepted(); });
+            if (!settle())
+                return false;
             add_user_command();
-            play_until([] { return quiz.worker_request.load() == request_users_changed; });
+            uint32_t message = 0;
+            if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+                return false;
+            user_details_command(); // the dialog, then request 7
             open_menu();
         }
         return true;
@@ -896,6 +982,9 @@ const soak::scene soak::scenes[soak::scene_count] = {
     {"a choice before the verdict is scored", &soak::scene_choice_before_scoring},
     {"keys as Results closes", &soak::scene_keys_as_results_close},
     {"the menu right after User Details", &soak::scene_menu_after_user_details},
+    {"a choice in the moment Results closes", &soak::scene_choice_as_results_close},
+    {"the dialog stored while request 5 waits", &soak::scene_dialog_stored_while_request_waits},
+    {"choices while the worker draws", &soak::scene_choices_while_the_worker_draws},
 };
 
 uint32_t from_environment(const char* name, uint32_t otherwise)
