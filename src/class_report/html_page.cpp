@@ -40,7 +40,7 @@ ul.attention{margin:.3em 0;padding-left:1.2em}ul.attention li{margin:.15em 0}
 dl.key{margin:0}dl.key dt{font-weight:600;margin-top:.4em}dl.key dd{margin:0 0 0 1.2em}
 .swatch{display:inline-block;border:1px solid var(--line);padding:0 .35em;margin:.1em 0}
 table.class{table-layout:fixed;min-width:48em;font-size:9pt}
-table.class col.name{width:17%}table.class col.src{width:15%}table.class col.pts{width:6%}
+table.class col.name{width:16%}table.class col.src{width:15%}table.class col.pts{width:7%}
 table.class col.lvl{width:7.5%}table.class col.grd{width:8.5%}
 table.class th[scope=row]{font-weight:600}table.class a{color:inherit}
 table.class td.o{text-align:right}
