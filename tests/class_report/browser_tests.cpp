@@ -119,7 +119,7 @@ TEST_F(Browser, PrintsOneLearnerPerPage)
 {
     std::string pdftotext = on_path("pdftotext");
     ASSERT_FALSE(pdftotext.empty()) << "poppler-utils is needed: run scripts/bootstrap";
-    make_page(34);
+    make_page(33); // and one more in the second file: a class of 34
     std::string pdf = folder.path("class.pdf");
     tool_result printed = browse({"--no-pdf-header-footer", "--print-to-pdf=" + native(pdf), "file://" + native(page)});
     ASSERT_EQ(printed.exit_code, 0) << printed.err;
@@ -133,7 +133,7 @@ TEST_F(Browser, PrintsOneLearnerPerPage)
     std::vector<std::string> pages;
     for (size_t at = 0, end; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
         pages.push_back(text.substr(at, end - at));
-    ASSERT_GE(pages.size(), 35u) << "the overview and 35 learners' pages";
+    ASSERT_GE(pages.size(), 35u) << "the overview, then 34 learners' pages";
     EXPECT_NE(pages[0].find("Needs attention"), std::string::npos) << "the overview comes first";
 
     // Each learner's page, by the line under the name that only those pages carry.
@@ -151,7 +151,7 @@ TEST_F(Browser, PrintsOneLearnerPerPage)
                     pages[p].find("tables up to 10") != std::string::npos || pages[p].find("=1+1") != std::string::npos)
             << "the notes: " << pages[p];
     }
-    EXPECT_EQ(learner_pages, 35u);
+    EXPECT_EQ(learner_pages, 34u);
 }
 
 // At a phone's width (320 CSS pixels) nothing scrolls the page sideways, and axe-core finds no
