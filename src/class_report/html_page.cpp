@@ -99,6 +99,8 @@ constexpr size_t pages_per_block = 50; // the script below and the waiting heigh
 // this turns a block into page elements when it comes near the screen, when its learner is
 // linked to, in the background while the reader waits, and all at once before printing. Until
 // then, a waiting block keeps about its height, so the scroll bar stays true.
+// The first script marks the page as read with scripts on, so that only then do waiting blocks
+// take their room.
 constexpr char scripts_on[] = "<script>document.documentElement.className='js'</script>\n";
 constexpr char pages_on_demand[] = R"(<script>(function(){
 var blocks=[].slice.call(document.querySelectorAll('div.waiting')),per=)" "50" R"(;
@@ -115,6 +117,7 @@ blocks.forEach(function(b){near.observe(b);});}else showAll();
 addEventListener('beforeprint',showAll);addEventListener('hashchange',go);
 addEventListener('load',function(){go();later(background);});window.sumtrailShowAll=showAll;})();</script>
 )";
+static_assert(pages_per_block == 50, "the script's per and the waiting height count 50 pages a block");
 
 // The shading of a score: below 50%, 50 to 69, 70 to 84, and the full points from 85%.
 const char* shade(uint32_t percent)
