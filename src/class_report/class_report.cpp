@@ -11,6 +11,7 @@
 #include "settings/data_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +31,40 @@ std::string date_text(const report_system::local_time& t)
 }
 
 std::string time_text(const report_system::local_time& t) { return two_digits(t.hour) + ":" + two_digits(t.minute); }
+
+// Reads "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" into t; false, and t untouched, for anything else.
+bool parse_report_time(const std::string& text, report_system::local_time* t)
+{
+    auto digits = [&text](size_t at, size_t n, uint32_t* value) {
+        *value = 0;
+        for (size_t i = at; i < at + n; i++) {
+            if (i >= text.size() || text[i] < '0' || text[i] > '9')
+                return false;
+            *value = *value * 10 + static_cast<uint32_t>(text[i] - '0');
+        }
+        return true;
+    };
+    report_system::local_time got{};
+    if ((text.size() != 10 && text.size() != 16) || text[4] != '-' || text[7] != '-' || !digits(0, 4, &got.year) ||
+        !digits(5, 2, &got.month) || !digits(8, 2, &got.day) || got.month < 1 || got.month > 12 || got.day < 1 ||
+        got.day > 31)
+        return false;
+    if (text.size() == 16 && (text[10] != ' ' || text[13] != ':' || !digits(11, 2, &got.hour) ||
+                              !digits(14, 2, &got.minute) || got.hour > 23 || got.minute > 59))
+        return false;
+    *t = got;
+    return true;
+}
+
+// The report's date and time: now, or the one SUMTRAIL_REPORT_DATE gives, so that a report made
+// for a test or a picture is the same on every day.
+report_system::local_time report_time()
+{
+    report_system::local_time t = report_system::now();
+    if (const char* fixed = std::getenv("SUMTRAIL_REPORT_DATE"))
+        parse_report_time(fixed, &t);
+    return t;
+}
 
 // Names in the output folder that no earlier report took: "Sumtrail class report 2025-03-14",
 // then the same with " (2)", " (3)" and so on. A report never replaces an earlier one.
@@ -180,7 +215,7 @@ int bad_command_line(const std::string& problem)
 
 int make_report(const report_options& options)
 {
-    report_system::local_time now = report_system::now();
+    report_system::local_time now = report_time();
     output_paths out;
     if (!options.html.empty() || !options.csv.empty())
         out = {options.html, options.csv, options.csv.empty() ? std::string() : learners_csv_path(options.csv)};
@@ -214,7 +249,8 @@ std::vector<std::string> help_lines()
         std::string("Usage: ") + program_name + " [--html FILE] [--csv FILE] [--no-open] [FILE ...]",
         "",
         "Makes one class report from Sumtrail learners' files (SUTR.lbf, \"SUTR.lbf Bak\" or copies",
-        "of them under any name): a web page with every learner's points, level, grade and ranges,",
+        "of them under any name): a web page that names first the learners who need attention, then",
+        "gives every learner's points, level, grade and ranges, one learner a sheet when printed;",
         "and two CSV tables for a spreadsheet. The files are only read, even while Sumtrail runs.",
         "",
         "  FILE ...     learners' files, merged into one report; without any, the SUTR.lbf that",

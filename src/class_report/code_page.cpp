@@ -22,6 +22,13 @@ bool needs_csv_quotes(std::string_view text)
     return false;
 }
 
+// The first characters with which Excel and LibreOffice begin a formula, or which they skip
+// before one.
+bool starts_like_formula(std::string_view text)
+{
+    return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+}
+
 } // namespace
 
 uint32_t code_point_1252(uint8_t byte)
@@ -74,11 +81,14 @@ void append_html(std::string& out, std::string_view utf8)
 
 void append_csv(std::string& out, std::string_view utf8)
 {
-    if (!needs_csv_quotes(utf8)) {
+    bool formula_like = starts_like_formula(utf8);
+    if (!formula_like && !needs_csv_quotes(utf8)) {
         out += utf8;
         return;
     }
     out += '"';
+    if (formula_like)
+        out += '\'';
     for (char c : utf8) {
         if (c == '"')
             out += '"';

@@ -25,5 +25,8 @@ void append_html(std::string& out, std::string_view utf8);
 void append_decimal(std::string& out, uint64_t n);
 
 // Appends UTF-8 text as one CSV field: in double quotes, with each quote doubled, when it holds
-// a comma, a quote, a carriage return or a line feed; as it is otherwise.
+// a comma, a quote, a carriage return or a line feed; as it is otherwise. Text that a spreadsheet
+// would take for a formula (it begins with =, +, -, @, a tab or a carriage return) gets an
+// apostrophe in front, inside the quotes: "=1+1" is written "'=1+1", and spreadsheets show the
+// rest as text. Only text goes through here; numbers are written as they are.
 void append_csv(std::string& out, std::string_view utf8);

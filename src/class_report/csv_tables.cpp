@@ -6,7 +6,6 @@
 #include "report/levels.h"
 #include "text/text.h"
 
-
 namespace {
 
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
@@ -24,38 +23,56 @@ std::string learner_fields(const class_data& data, const learner& l)
 
 char* put_number(char* at, char* end, uint32_t n) { return at + number_text(at, static_cast<size_t>(end - at), n); }
 
-// The figures of one pair and the line's end, as "11,10,90,1" or "5,5,100,Not enough data".
+char* put_text(char* at, const char* text)
+{
+    while (*text)
+        *at++ = *text++;
+    return at;
+}
+
+// The figures of one pair and the line's end, as "11,10,90,yes,1" or "5,5,100,no,".
 void append_figures(std::string& out, const range_score& s)
 {
-    char line[64];
+    char line[80];
     char* end = line + sizeof line;
     char* at = put_number(line, end, s.answered);
     *at++ = ',';
     at = put_number(at, end, s.correct);
     *at++ = ',';
     at = put_number(at, end, s.percent);
-    *at++ = ',';
-    out.append(line, at);
     if (s.enough_data) {
-        at = put_number(line, end, s.points);
-        out.append(line, at);
+        at = put_text(at, ",yes,");
+        at = put_number(at, end, s.points);
     } else {
-        out += "Not enough data";
+        at = put_text(at, ",no,");
     }
-    out += "\r\n";
+    at = put_text(at, "\r\n");
+    out.append(line, at);
 }
 
 } // namespace
+
+std::string csv_range_label(const char* label)
+{
+    std::string out;
+    for (const char* c = label; *c; c++)
+        out += *c == '-' ? std::string(" to ") : std::string(1, *c);
+    return out;
+}
 
 std::string ranges_csv(const class_data& data)
 {
     std::string pairs[operation_count][range_count];
     for (uint32_t k = 0; k < operation_count; k++)
-        for (uint32_t i = 0; i < range_count; i++)
-            pairs[k][i] = std::string(operation_names[k]) + "," + range_of(k, i).label + ",";
+        for (uint32_t i = 0; i < range_count; i++) {
+            append_csv(pairs[k][i], operation_names[k]);
+            pairs[k][i] += ',';
+            append_csv(pairs[k][i], csv_range_label(range_of(k, i).label));
+            pairs[k][i] += ',';
+        }
     std::string out = byte_order_mark;
-    out += "learner,source,operation,range,answered,correct in time,percent,points\r\n";
-    out.reserve(out.size() + data.learners.size() * operation_count * range_count * 56);
+    out += "learner,source,operation,range,answered,correct in time,percent,enough data,points\r\n";
+    out.reserve(out.size() + data.learners.size() * operation_count * range_count * 64);
     for (const learner& l : data.learners) {
         std::string fields = learner_fields(data, l);
         for (uint32_t k = 0; k < operation_count; k++)
@@ -76,9 +93,9 @@ std::string learners_csv(const class_data& data)
         out += learner_fields(data, l);
         append_decimal(out, l.score.total);
         out += ',';
-        out += level_of(l.score.total).text;
+        append_csv(out, level_of(l.score.total).text);
         out += ',';
-        out += grade_text(l.score.total);
+        append_csv(out, grade_text(l.score.total));
         out += ',';
         append_csv(out, l.notes_utf8);
         out += "\r\n";

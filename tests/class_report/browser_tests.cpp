@@ -1,10 +1,12 @@
-// The class report's page in a real browser, headless Chromium on the host: it loads whole, and it prints.
+// The class report's page in a real browser, headless Chromium on the host: printed one learner a sheet, reflowed at a phone's width, checked by a WCAG engine.
 #include "class_report/learner_tables.h"
 #include "class_report/tool_run.h"
+#include "platform/platform.h"
 #include "support/common/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@
 
 namespace {
 
-std::string find_chromium()
+// A program on the PATH, or "" when there is none.
+std::string on_path(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin";
@@ -23,7 +26,7 @@ std::string find_chromium()
         size_t end = dirs.find(':', start);
         if (end == std::string::npos)
             end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/chromium";
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = end + 1;
@@ -39,61 +42,172 @@ size_t count_of(const std::string& text, const std::string& part)
     return n;
 }
 
-// A fresh profile each time, and nothing that reaches out to the network.
-std::vector<std::string> headless(const test_folder& profile)
+std::string text_of(const std::string& path)
 {
-    return {"--headless",      "--no-sandbox",          "--disable-gpu",  "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + native(profile.dir())};
+    std::vector<uint8_t> bytes = read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
+
+// Learners in every state a page shows: each shade, too few answers, a weak range, notes of
+// several lines, a long name without spaces, and the same name in two files.
+std::vector<crafted_learner> varied_class(size_t count)
+{
+    std::vector<crafted_learner> learners(count);
+    for (size_t n = 0; n < count; n++) {
+        crafted_learner& l = learners[n];
+        l.name = "Pupil " + std::to_string(100 + n).substr(1);
+        for (uint32_t o = 0; o < 6; o++)
+            for (uint32_t r = 0; r < 7; r++) {
+                uint32_t answered = static_cast<uint32_t>((n * 7 + o * 5 + r * 3) % 40);
+                l.words[o][r] = word_of(answered, answered * static_cast<uint32_t>((n * 13 + o * 29 + r * 17) % 101) / 100);
+            }
+    }
+    if (count > 3) {
+        learners[1].notes = "Knows the tables up to 10.\r\nNext: division with remainders, & <Mix> drills.";
+        learners[2].name = "Maximiliana-Konstantinopolitanische-Zwillingsschwester";
+        learners[3].name = "Zo\xeb";
+        learners[3].notes = "=1+1";
+    }
+    return learners;
+}
+
+class Browser : public ::testing::Test {
+protected:
+    test_folder folder, profile;
+    std::string chromium = on_path("chromium");
+    std::string page = folder.path("class.htm");
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(chromium.empty()) << "chromium is needed: run scripts/bootstrap";
+        ::setenv("SUMTRAIL_REPORT_DATE", "2025-03-14 09:05", 1);
+    }
+    void TearDown() override { ::unsetenv("SUMTRAIL_REPORT_DATE"); }
+
+    // The page of a class in two files, the second holding a learner of the first's names.
+    void make_page(size_t learners)
+    {
+        std::vector<crafted_learner> first = varied_class(learners), second = {first[0]};
+        second[0].notes = "On the laptop";
+        ASSERT_TRUE(plat_folder("Room 4"));
+        ASSERT_TRUE(plat_folder("Room 7"));
+        ASSERT_TRUE(write_bytes(folder.path("Room 4\\SUTR.lbf"), learners_file_bytes(first, 2)));
+        ASSERT_TRUE(write_bytes(folder.path("Room 7\\SUTR.lbf"), learners_file_bytes(second)));
+        tool_result run = run_tool({"--html", native(page), "--no-open", native(folder.path("Room 4\\SUTR.lbf")),
+                                    native(folder.path("Room 7\\SUTR.lbf")), native(folder.path("missing.lbf"))});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+    }
+
+    bool plat_folder(const std::string& name) { return plat::create_folder(folder.path(name).c_str()); }
+
+    // Chromium, headless, with a fresh profile and nothing that reaches out to the network.
+    tool_result browse(std::vector<std::string> args)
+    {
+        std::vector<std::string> all = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                        "--disable-background-networking", "--disable-component-update",
+                                        "--disable-sync", "--hide-scrollbars", "--user-data-dir=" + native(profile.dir())};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_tool(all, "", chromium);
+    }
+};
 
 } // namespace
 
-TEST(Browser, ThePageLoadsWholeAndPrints)
+// Printed, the overview comes first and every learner then starts a sheet of their own with their
+// name, the report's date, level and grade, grid and notes; a class of 34 stays small.
+TEST_F(Browser, PrintsOneLearnerPerPage)
 {
-    std::string chromium = find_chromium();
-    ASSERT_FALSE(chromium.empty()) << "chromium is needed: run scripts/bootstrap";
-    test_folder folder, profile;
-    std::vector<crafted_learner> learners(3);
-    const char* names[] = {"Ann", "Zo\xeb <&>", "Kip"};
-    for (size_t i = 0; i < learners.size(); i++) {
-        learners[i].name = names[i];
-        learners[i].words[i][i] = word_of(40, 36);
-    }
-    learners[1].notes = "Two\r\nlines";
-    std::string table = folder.path("SUTR.lbf"), page = folder.path("class.htm");
-    ASSERT_TRUE(write_bytes(table, learners_file_bytes(learners)));
-    ASSERT_EQ(run_tool({"--html", native(page), native(table)}).exit_code, 0);
-    std::string url = "file://" + native(page);
-
-    std::vector<std::string> dump = headless(profile);
-    dump.insert(dump.end(), {"--dump-dom", url});
-    tool_result loaded = run_tool(dump, "", chromium);
-    ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
-    // The document as the browser built it: every learner's section and class row, the name
-    // decoded from UTF-8 and its markup characters shown as text.
-    EXPECT_EQ(count_of(loaded.out, "<article "), 3u);
-    EXPECT_EQ(count_of(loaded.out, "<tr><td><a href=\"#l"), 3u);
-    EXPECT_NE(loaded.out.find("Zo\xc3\xab &lt;&amp;&gt;"), std::string::npos);
-    EXPECT_EQ(count_of(loaded.out, "<td class=\"nd\">"), 3u * 42 - 3);
-    EXPECT_NE(loaded.out.find("</footer>"), std::string::npos) << "the page ends as written";
-
+    std::string pdftotext = on_path("pdftotext");
+    ASSERT_FALSE(pdftotext.empty()) << "poppler-utils is needed: run scripts/bootstrap";
+    make_page(33); // and one more in the second file: a class of 34
     std::string pdf = folder.path("class.pdf");
-    std::vector<std::string> print = headless(profile);
-    print.insert(print.end(), {"--no-pdf-header-footer", "--print-to-pdf=" + native(pdf), url});
-    tool_result printed = run_tool(print, "", chromium);
+    tool_result printed = browse({"--no-pdf-header-footer", "--print-to-pdf=" + native(pdf), "file://" + native(page)});
     ASSERT_EQ(printed.exit_code, 0) << printed.err;
     std::vector<uint8_t> bytes = read_bytes(pdf);
-    std::string text(bytes.begin(), bytes.end());
-    ASSERT_EQ(text.substr(0, 5), "%PDF-");
-    // Chromium prints on Letter: the class table and three learners' sections take two pages.
-    size_t pages_at = text.find("/Type /Pages");
-    ASSERT_NE(pages_at, std::string::npos);
-    size_t count_at = text.find("/Count ", pages_at);
-    ASSERT_NE(count_at, std::string::npos);
-    int pages = std::atoi(text.c_str() + count_at + 7);
-    EXPECT_GE(pages, 1);
-    EXPECT_LE(pages, 2);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(5, bytes.size())), "%PDF-");
+    EXPECT_LT(bytes.size(), 3u * 1000 * 1000) << "a class of 34 prints in less than 3 MB";
+
+    std::string text_file = folder.path("class.txt");
+    ASSERT_EQ(run_tool({native(pdf), native(text_file)}, "", pdftotext).exit_code, 0);
+    std::string text = text_of(text_file);
+    std::vector<std::string> pages;
+    for (size_t at = 0, end; (end = text.find('\f', at)) != std::string::npos; at = end + 1)
+        pages.push_back(text.substr(at, end - at));
+    ASSERT_GE(pages.size(), 35u) << "the overview, then 34 learners' pages";
+    EXPECT_NE(pages[0].find("Needs attention"), std::string::npos) << "the overview comes first";
+
+    // Each learner's page, by the line under the name that only those pages carry.
+    size_t learner_pages = 0;
+    for (size_t p = 0; p < pages.size(); p++) {
+        size_t made = count_of(pages[p], "Sumtrail class report, 2025-03-14 09:05");
+        EXPECT_LE(made, 1u) << "page " << p + 1 << " holds more than one learner:\n" << pages[p];
+        if (made == 0)
+            continue;
+        learner_pages++;
+        EXPECT_NE(pages[p].find(" points"), std::string::npos) << pages[p];
+        EXPECT_NE(pages[p].find("Grade"), std::string::npos) << pages[p];
+        EXPECT_NE(pages[p].find("Squ"), std::string::npos) << "the whole grid: " << pages[p];
+        EXPECT_TRUE(pages[p].find("No notes") != std::string::npos || pages[p].find("laptop") != std::string::npos ||
+                    pages[p].find("tables up to 10") != std::string::npos || pages[p].find("=1+1") != std::string::npos)
+            << "the notes: " << pages[p];
+    }
+    EXPECT_EQ(learner_pages, 34u);
+}
+
+// At a phone's width (320 CSS pixels) nothing scrolls the page sideways, and axe-core finds no
+// WCAG 2.1 A or AA violation there or at a desktop's width, with every learner's page shown.
+TEST_F(Browser, ReflowsAtAPhonesWidthAndPassesAnAutomatedWcagCheck)
+{
+    std::string axe = SUMTRAIL_AXE_SCRIPT;
+    ASSERT_FALSE(read_bytes(axe).empty()) << axe << " is missing: scripts/fetch-axe installs it";
+    make_page(8);
+    // The page with the checker after it. Its findings are written into the page, for --dump-dom to
+    // bring out, or handed to the page around it when it is shown in a frame.
+    std::string checked = text_of(page);
+    size_t end = checked.rfind("</body>");
+    ASSERT_NE(end, std::string::npos);
+    checked.insert(end, "<script src=\"file://" + axe + "\"></script><script>\n"
+                        "if (window.sumtrailShowAll) sumtrailShowAll();\n"
+                        "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', "
+                        "'wcag21aa']}}).then(function (r) {\n"
+                        "  var lines = ['viewport ' + innerWidth, 'page ' + document.documentElement.scrollWidth,\n"
+                        "    'learners ' + document.querySelectorAll('article.learner').length];\n"
+                        "  r.violations.forEach(function (v) { v.nodes.forEach(function (n) {\n"
+                        "    lines.push('violation ' + v.id + ': ' + n.target.join(' ') + ': ' + n.failureSummary); "
+                        "}); });\n"
+                        "  var text = '\\n' + lines.join('\\n') + '\\nend\\n';\n"
+                        "  if (parent !== window) { parent.postMessage(text, '*'); return; }\n"
+                        "  var out = document.createElement('pre'); out.id = 'checked';\n"
+                        "  out.textContent = text; document.body.appendChild(out);\n"
+                        "});\n</script>\n");
+    std::string checked_page = folder.path("checked.htm");
+    ASSERT_TRUE(write_text(checked_page, checked));
+    // Chromium's window is at least 500 pixels wide: a phone's width is a frame of 320.
+    std::string phone = folder.path("phone.htm");
+    ASSERT_TRUE(write_text(phone, "<!DOCTYPE html><html lang=\"en\"><title>Phone</title><body style=\"margin:0\">"
+                                  "<iframe title=\"page\" src=\"checked.htm\" style=\"width:320px;height:900px;border:0\">"
+                                  "</iframe><script>addEventListener('message', function (e) {\n"
+                                  "var out = document.createElement('pre'); out.id = 'checked';\n"
+                                  "out.textContent = e.data; document.body.appendChild(out); });</script>"));
+
+    const struct {
+        int width;
+        std::string shown;
+    } views[] = {{320, phone}, {1280, checked_page}};
+    for (const auto& view : views) {
+        std::string width = std::to_string(view.width);
+        tool_result run = browse({"--window-size=1280,900", "--virtual-time-budget=30000", "--dump-dom",
+                                  "file://" + native(view.shown)});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        size_t from = run.out.find("<pre id=\"checked\">");
+        ASSERT_NE(from, std::string::npos) << "the check did not finish at " << width << " px:\n" << run.err;
+        std::string findings = run.out.substr(from, run.out.find("\nend\n", from) - from);
+        EXPECT_NE(findings.find("\nviewport " + width + "\n"), std::string::npos) << findings;
+        EXPECT_NE(findings.find("\npage " + width + "\n"), std::string::npos)
+            << "the page is wider than its viewport: " << findings;
+        EXPECT_NE(findings.find("\nlearners 9"), std::string::npos) << findings;
+        EXPECT_EQ(findings.find("violation "), std::string::npos) << "at " << width << " px:" << findings;
+    }
 }
 
 #endif

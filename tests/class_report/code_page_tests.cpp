@@ -50,6 +50,7 @@ TEST(CodePage, PageTextIsEscaped)
     EXPECT_EQ(out, "Zo\xc3\xab");
 }
 
+// Quoted only when they must be; text a spreadsheet would take for a formula behind an apostrophe.
 TEST(CodePage, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
 {
     const struct {
@@ -62,8 +63,17 @@ TEST(CodePage, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"two\r\nlines", "\"two\r\nlines\""},
         {"line\nfeed", "\"line\nfeed\""},
-        {"=1+1", "=1+1"},
         {" spaced ", " spaced "},
+        {"=1+1", "\"'=1+1\""},
+        {"+", "\"'+\""},
+        {"-5", "\"'-5\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        {"=A1,\"b\"", "\"'=A1,\"\"b\"\"\""},
+        {" =1+1", " =1+1"},
+        {"a=1", "a=1"},
+        {"1-10", "1-10"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -25,6 +25,9 @@ const char* const labels[2][7] = {{"1-10", "2-9", "11-20", "1-20", "2-20", "10-9
 const uint32_t worth[6][7] = {{1, 2, 3, 4, 5, 10, 15},    {1, 2, 3, 4, 5, 10, 15},    {5, 7, 17, 15, 20, 50, 95},
                               {5, 7, 17, 15, 20, 50, 95}, {4, 6, 15, 13, 18, 48, 90}, {5, 25, 30, 40, 50, 95, 99}};
 
+// A range's label as the tables write it, where no spreadsheet takes it for a date: "1 to 10".
+std::string spelled_out(const std::string& label) { return label.substr(0, label.find('-')) + " to " + label.substr(label.find('-') + 1); }
+
 struct expected_pair {
     uint32_t answered, correct, percent;
     std::string points; // "Not enough data" or a number
@@ -211,20 +214,22 @@ TEST_F(Figures, EveryRowAgreesWithAComputationOfItsOwn)
     tables t = report();
     ASSERT_FALSE(t.ranges.empty());
     EXPECT_EQ(t.ranges[0], (csv_row{"learner", "source", "operation", "range", "answered", "correct in time", "percent",
-                                    "points"}));
+                                    "enough data", "points"}));
     for (size_t n = 1; n < t.ranges.size(); n++) {
         const csv_row& row = t.ranges[n];
-        ASSERT_EQ(row.size(), 8u) << n;
+        ASSERT_EQ(row.size(), 9u) << n;
         const crafted_learner& l = learner_named(row[0]);
         uint32_t o = static_cast<uint32_t>((n - 1) % 42 / 7), r = static_cast<uint32_t>((n - 1) % 7);
         expected_pair e = expect_pair(o, r, l.words[o][r]);
         EXPECT_EQ(row[1], source_label(folder, "SUTR.lbf"));
         EXPECT_EQ(row[2], operations[o]);
-        EXPECT_EQ(row[3], labels[o == 5][r]);
+        EXPECT_EQ(row[3], spelled_out(labels[o == 5][r]));
         EXPECT_EQ(row[4], std::to_string(e.answered)) << row[0] << " " << row[2] << " " << row[3];
         EXPECT_EQ(row[5], std::to_string(e.correct)) << row[0] << " " << row[2] << " " << row[3];
         EXPECT_EQ(row[6], std::to_string(e.percent)) << row[0] << " " << row[2] << " " << row[3];
-        EXPECT_EQ(row[7], e.points) << row[0] << " " << row[2] << " " << row[3];
+        bool enough = e.points != "Not enough data";
+        EXPECT_EQ(row[7], enough ? "yes" : "no") << row[0] << " " << row[2] << " " << row[3];
+        EXPECT_EQ(row[8], enough ? e.points : "") << row[0] << " " << row[2] << " " << row[3];
     }
 
     EXPECT_EQ(t.learners[0], (csv_row{"learner", "source", "total points", "level", "grade", "notes"}));
@@ -296,8 +301,10 @@ TEST_F(Figures, EveryRowEqualsTheUserDetailsReport)
 
     for (size_t n = 1; n < t.ranges.size(); n++) {
         const csv_row& row = t.ranges[n];
-        std::string points = row[7] == "Not enough data" ? row[7] : row[7] + " points";
-        std::string line = row[2] + " " + row[3] + " " + row[5] + " / " + row[4] + " (" + row[6] + "%) " + points;
+        std::string points = row[7] == "no" ? "Not enough data" : row[8] + " points";
+        std::string label = row[3];
+        label.replace(label.find(" to "), 4, "-");
+        std::string line = row[2] + " " + label + " " + row[5] + " / " + row[4] + " (" + row[6] + "%) " + points;
         const std::vector<std::string>& lines = report_lines[row[0]];
         ASSERT_EQ(lines.size(), 42u) << row[0];
         EXPECT_EQ(line, lines[(n - 1) % 42]) << row[0];

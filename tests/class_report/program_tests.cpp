@@ -258,8 +258,25 @@ TEST_F(Program, TwoFilesMergeIntoOneReportWithTheirSources)
     std::string page = text_of(html);
     EXPECT_EQ(count_of(page, "<article "), 5u);
     EXPECT_EQ(count_of(page, ">Kip</a>"), 2u) << "two rows of the class table";
-    EXPECT_NE(page.find(">" + r4 + "</td><td>"), std::string::npos);
-    EXPECT_NE(page.find(">" + r7 + "</td><td>"), std::string::npos);
+    EXPECT_NE(page.find(">" + r4 + "</td><td class=\"n\">"), std::string::npos);
+    EXPECT_NE(page.find(">" + r7 + "</td><td class=\"n\">"), std::string::npos);
+    // The class table and the learners' pages in the tables' order, each Kip with the file.
+    std::vector<std::string> rows, pages;
+    for (size_t at = page.find("<tr><th scope=\"row\"><a href=\"#l"); at != std::string::npos;
+         at = page.find("<tr><th scope=\"row\"><a href=\"#l", at + 1)) {
+        size_t name = page.find('>', page.find("<a ", at)) + 1;
+        rows.push_back(page.substr(name, page.find('<', name) - name));
+    }
+    for (size_t at = page.find("<h3 id=\"h"); at != std::string::npos; at = page.find("<h3 id=\"h", at + 1)) {
+        size_t name = page.find('>', at) + 1, source = page.find("<span class=\"src\">", name) + 18;
+        pages.push_back(page.substr(name, page.find(" <", name) - name) + " " + page.substr(source, page.find('<', source) - source));
+    }
+    ASSERT_EQ(rows.size(), expected.size());
+    ASSERT_EQ(pages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(rows[i], expected[i].first) << i;
+        EXPECT_EQ(pages[i], expected[i].first + " " + expected[i].second) << i;
+    }
     EXPECT_NE(page.find("from 2 files &middot; 5 learners"), std::string::npos);
 }
 
@@ -378,19 +395,122 @@ TEST_F(Program, ThePageIsSelfContained)
     std::string page = text_of(html);
     EXPECT_EQ(page.find("<!DOCTYPE html>\n<html lang=\"en\">"), 0u);
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    for (const char* fetched : {"<script", "src=", "http:", "https:", "url(", "@import", "<link", "<iframe", "<img"})
+    for (const char* fetched : {"<script src", "src=", "http:", "https:", "url(", "@import", "<link", "<iframe", "<img"})
         EXPECT_EQ(page.find(fetched), std::string::npos) << fetched;
     EXPECT_NE(page.find("<style>"), std::string::npos);
     EXPECT_NE(page.find("<svg "), std::string::npos);
     EXPECT_NE(page.find("@page"), std::string::npos) << "margins for printing";
     EXPECT_EQ(count_of(page, "<article "), 3u);
     EXPECT_EQ(count_of(page, "<td class=\"nd\">"), 42u * 3 - 2) << "every pair but Ann's and Kip's Add 1-10";
-    EXPECT_NE(page.find("<td class=\"s3\"><i>1-10</i>20 / 20 (100%)<br>1 points</td>"), std::string::npos);
-    EXPECT_NE(page.find("<td class=\"s0\"><i>1-10</i>5 / 11 (45%)<br>0 points</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"s3\"><b>1-10</b>20 / 20 (100%)<br>1 points</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"s0\"><b>1-10</b>5 / 11 (45%)<br>0 points</td>"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"notes\">Started today</div>"), std::string::npos);
     EXPECT_EQ(count_of(page, "<div class=\"notes none\">No notes</div>"), 2u);
     EXPECT_NE(page.find("Made 2"), std::string::npos) << "the date";
+    EXPECT_NE(page.find("<p class=\"made\">Sumtrail class report, 2"), std::string::npos) << "on each learner's page";
     EXPECT_NE(page.find(source_label(folder, "SUTR.lbf")), std::string::npos) << "the file";
+}
+
+namespace {
+
+crafted_learner with_pairs(const std::string& name, std::vector<std::pair<std::pair<uint32_t, uint32_t>, uint32_t>> pairs)
+{
+    crafted_learner l;
+    l.name = name;
+    for (const auto& p : pairs)
+        l.words[p.first.first][p.first.second] = p.second;
+    return l;
+}
+
+// The text between two markers, with its tags taken out.
+std::string plain_text(const std::string& html)
+{
+    std::string out;
+    bool in_tag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>')
+            in_tag = c == '<';
+        else if (!in_tag)
+            out += c;
+    }
+    return out;
+}
+
+std::string between(const std::string& text, const std::string& from, const std::string& to)
+{
+    size_t start = text.find(from);
+    if (start == std::string::npos)
+        return std::string();
+    start += from.size();
+    return text.substr(start, text.find(to, start) - start);
+}
+
+} // namespace
+
+// Who needs attention (a range of more than 10 answers under 50% in time), in what order, and how
+// ranges and operations of 10 answers or fewer are shown: never shaded as a result.
+TEST_F(Program, WeakRangesComeFirstAndTooFewAnswersAreNeverShaded)
+{
+    const uint32_t add = 0, sub = 1, mul = 2;
+    std::vector<crafted_learner> learners = {
+        with_pairs("Zed", {{{mul, 1}, word_of(20, 8)}}),
+        with_pairs("Abe", {{{sub, 0}, word_of(15, 6)}, {{add, 0}, word_of(8, 0)}}),
+        with_pairs("Wendy", {{{sub, 1}, word_of(20, 6)}, {{mul, 0}, word_of(12, 5)}, {{add, 0}, word_of(20, 19)}}),
+        with_pairs("Eli", {{{add, 0}, word_of(11, 0)}}),
+        with_pairs("Ed", {{{add, 0}, word_of(8, 1)}}),            // weak, but only 8 answers
+        with_pairs("Tia", {{{add, 0}, word_of(10, 0)}}),          // 10 answers: not enough
+        with_pairs("Ola", {{{add, 0}, word_of(6, 6)}, {{add, 1}, word_of(5, 5)}}), // 11 in all
+        with_pairs("Pam", {{{sub, 1}, word_of(20, 10)}}),         // 50% exactly
+    };
+    std::string path = folder.path("SUTR.lbf");
+    ASSERT_TRUE(write_bytes(path, learners_file_bytes(learners)));
+    ASSERT_EQ(report({path}).exit_code, 0);
+    std::string page = text_of(html), label = source_label(folder, "SUTR.lbf");
+
+    std::string attention = between(page, "<h2 id=\"attention\">Needs attention</h2>", "</section>");
+    std::vector<std::string> entries;
+    for (size_t at = attention.find("<li>"); at != std::string::npos; at = attention.find("<li>", at + 1))
+        entries.push_back(plain_text(attention.substr(at, attention.find("</li>", at) - at)));
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "Eli " + label + ": Add 1-10: 0 / 11 (0%)",
+                           "Wendy " + label + ": Sub 2-9: 6 / 20 (30%); Mul 1-10: 5 / 12 (41%)",
+                           "Abe " + label + ": Sub 1-10: 6 / 15 (40%)",
+                           "Zed " + label + ": Mul 2-9: 8 / 20 (40%)",
+                       }));
+    EXPECT_NE(attention.find("4 learners have"), std::string::npos);
+    EXPECT_LT(page.find("How to read this report"), page.find("<table")) << "the key comes before the first table";
+
+    // The learner's grid and the learner's row of the class table.
+    auto grid = [&page](const std::string& name) {
+        return between(page, ">" + name + " <span class=\"src\">", "</article>");
+    };
+    auto row = [&page](const std::string& name) { return between(page, ">" + name + "</a></th>", "</tr>"); };
+    const struct {
+        const char* learner;
+        std::string cell;
+        bool in_grid;
+    } cells[] = {
+        {"Tia", "<td class=\"nd\"><b>1-10</b>0 / 10 (0%)<br>Not enough data</td>", true},
+        {"Tia", "<td class=\"o nd\">10<br>Not enough data</td>", false},
+        {"Eli", "<td class=\"s0\"><b>1-10</b>0 / 11 (0%)<br>0 points</td>", true},
+        {"Eli", "<td class=\"o s0\">11<br>0%</td>", false},
+        {"Ed", "<td class=\"nd\"><b>1-10</b>1 / 8 (12%)<br>Not enough data</td>", true},
+        {"Ola", "<td class=\"nd\"><b>1-10</b>6 / 6 (100%)<br>Not enough data</td>", true},
+        {"Ola", "<td class=\"o s3\">11<br>100%</td>", false},
+        {"Ola", "<td class=\"o nd\">0<br>Not enough data</td>", false},
+        {"Pam", "<td class=\"s1\"><b>2-9</b>10 / 20 (50%)<br>1 points</td>", true},
+        {"Wendy", "<td class=\"s3\"><b>1-10</b>19 / 20 (95%)<br>1 points</td>", true},
+    };
+    for (const auto& c : cells)
+        EXPECT_NE((c.in_grid ? grid(c.learner) : row(c.learner)).find(c.cell), std::string::npos) << c.learner << " " << c.cell;
+
+    std::string everyone_fine = write_class("fine.lbf", {"Ann", "Bo"});
+    ASSERT_EQ(report({everyone_fine}).exit_code, 0);
+    page = text_of(html);
+    EXPECT_NE(page.find("<p>Nobody needs attention: no learner has a range answered more than 10 times with less "
+                        "than 50% correct in time.</p>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<li>"), std::string::npos);
 }
 
 TEST_F(Program, ALearnerWithoutANameAndAFileWithoutLearners)

@@ -2,8 +2,13 @@
 //
 // With no count it writes two class files, "Room 4/SUTR.lbf" and "Room 7/SUTR.lbf", of a few
 // learners each, some with notes and some just started; with a count it writes one SUTR.lbf of
-// that many learners with made-up names and figures.
+// that many learners with made-up names and figures, and plain.htm: the rows of the report's
+// class table for them as a plain HTML table, with no style, the yardstick of the page's speed.
+#include "class_report/code_page.h"
 #include "class_report/learner_tables.h"
+#include "quiz/modes.h"
+#include "report/levels.h"
+#include "report/report_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +73,29 @@ bool write_classes(const std::string& folder)
            write_file(folder + "/Room 7/SUTR.lbf", learners_file_bytes(room7, 3));
 }
 
+// Each learner's name, points, level, grade and per operation the answers and the percent.
+std::vector<uint8_t> plain_table(const std::vector<crafted_learner>& learners, const std::string& source)
+{
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<meta charset=\"utf-8\">\n<title>Plain table</title>\n<table>\n"
+                      "<tr><th>Learner</th><th>Source</th><th>Points</th><th>Level</th><th>Grade</th>";
+    for (const char* name : operation_names)
+        out += std::string("<th>") + name + "</th>";
+    out += "</tr>\n";
+    for (const crafted_learner& l : learners) {
+        learner_score score;
+        score_learner(l.words, &score);
+        out += "<tr><td>";
+        append_html(out, utf8_from_1252(l.name));
+        out += "</td><td>" + source + "</td><td>" + std::to_string(score.total) + "</td><td>" +
+               level_of(score.total).text + "</td><td>" + grade_text(score.total) + "</td>";
+        for (const operation_score& op : score.operations)
+            out += "<td>" + std::to_string(op.answered) + "<br>" + std::to_string(op.percent) + "%</td>";
+        out += "</tr>\n";
+    }
+    out += "</table>\n";
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
 bool write_many(const std::string& folder, uint32_t count)
 {
     std::vector<crafted_learner> learners;
@@ -78,7 +106,8 @@ bool write_many(const std::string& folder, uint32_t count)
         learners.push_back(practised(name, n % 3 ? "" : "Notes, \"quoted\" & <marked>", 40 + next_random(&state) % 60,
                                      5 + next_random(&state) % 60, n + 1));
     }
-    return write_file(folder + "/SUTR.lbf", learners_file_bytes(learners, count / 10));
+    return write_file(folder + "/SUTR.lbf", learners_file_bytes(learners, count / 10)) &&
+           write_file(folder + "/plain.htm", plain_table(learners, "SUTR.lbf"));
 }
 
 } // namespace
