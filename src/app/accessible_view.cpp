@@ -7,6 +7,7 @@
 #include "quiz/quiz_state.h"
 #include "quiz/spoken.h"
 #include "text/text.h"
+#include "ui/accessible_object.h"
 
 #include <oleacc.h>
 
@@ -88,33 +89,11 @@ std::string child_name(const view_texts& t, LONG id)
 
 bool window_has_focus(HWND window) { return GetFocus() == window || GetForegroundWindow() == window; }
 
-class view_object final : public IAccessible {
+class view_object final : public accessible_object {
 public:
     explicit view_object(HWND window) : window_(window) {}
 
     void disconnect() { window_ = nullptr; }
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG left = InterlockedDecrement(&references_);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
 
     // IDispatch: the object is reached through IAccessible only.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
@@ -303,7 +282,6 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~view_object() = default;
 
     // A text of one child, from the texts the painter draws, taken under the same lock.
     template <class text_for> HRESULT text_of(VARIANT child, BSTR* out, text_for&& text)
@@ -329,7 +307,6 @@ private:
     }
 
     HWND window_;
-    LONG references_ = 1;
 };
 
 view_object* the_object = nullptr;

@@ -86,11 +86,13 @@ void start_problem()
 
 namespace {
 // The settings take the choice at once; the new run follows now when the worker is free, or at
-// its hand-back (a Results dialog open, a verdict being scored).
-template <class word> void choose(word settings_block::*field, uint32_t value)
+// its hand-back (a Results dialog open, a verdict being scored). Values from limit up are not
+// choices the menu offers.
+template <class word> void choose(word settings_block::*field, uint32_t value, const uint32_t& limit)
 {
     settings_change change;
-    if (change.refused())
+    // The limit is read in the turn lock: the number of learners is counted again by request 7.
+    if (change.refused() || value >= limit)
         return;
     settings.*field = value;
     if (change.hold(work_new_run)) {
@@ -100,13 +102,9 @@ template <class word> void choose(word settings_block::*field, uint32_t value)
 }
 } // namespace
 
-void choose_user(uint32_t n)
-{
-    // Only users the menu lists (the live records, packed from 0) can be chosen.
-    if (n < user_table.live_count)
-        choose(&settings_block::current_user, n);
-}
+// Only users the menu lists (the live records, packed from 0) can be chosen.
+void choose_user(uint32_t n) { choose(&settings_block::current_user, n, user_table.live_count); }
 
-void choose_range(uint32_t r) { choose(&settings_block::range_index, r); }
+void choose_range(uint32_t r) { choose(&settings_block::range_index, r, range_count); }
 
-void choose_operation(uint32_t o) { choose(&settings_block::operation, o); }
+void choose_operation(uint32_t o) { choose(&settings_block::operation, o, operation_count); }

@@ -1,6 +1,8 @@
 // Names for screen readers without touching a template: the window is subclassed and answers for its client object with the standard one, its name or description replaced.
 #include "ui/accessible_names.h"
 
+#include "ui/accessible_object.h"
+
 #include <commctrl.h>
 #include <oleacc.h>
 
@@ -28,31 +30,9 @@ struct given_texts {
 bool is_self(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 // The standard object, with the given texts in place of its own name and description.
-class named_object final : public IAccessible {
+class named_object final : public accessible_object {
 public:
     named_object(IAccessible* inner, const given_texts& texts) : inner_(inner), texts_(texts) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner_->QueryInterface(riid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG left = InterlockedDecrement(&references_);
-        if (left == 0) {
-            inner_->Release();
-            delete this;
-        }
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return inner_->GetTypeInfoCount(n); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return inner_->GetTypeInfo(i, l, t); }
@@ -112,7 +92,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR v) override { return inner_->put_accValue(c, v); }
 
 private:
-    ~named_object() = default;
+    ~named_object() override { inner_->Release(); }
+    HRESULT other_interface(REFIID riid, void** out) override { return inner_->QueryInterface(riid, out); }
 
     static HRESULT given(const std::wstring& text, BSTR* out)
     {
@@ -122,7 +103,6 @@ private:
 
     IAccessible* inner_;
     given_texts texts_;
-    LONG references_ = 1;
 };
 
 constexpr UINT_PTR subclass_id = 0x5354; // this file's own mark among a window's subclasses

@@ -121,6 +121,19 @@ const heard* hear(const std::function<bool(const heard&)>& match, size_t from, D
     }
 }
 
+// The name a control of a dialog is read with; "(no object)" when it has none.
+std::string control_name(HWND dialog, int id)
+{
+    IAccessible* control = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(GetDlgItem(dialog, id), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&control))) ||
+        !control)
+        return "(no object)";
+    std::string name = name_of(control, CHILDID_SELF);
+    control->Release();
+    return name;
+}
+
 // What was heard, for a failure's message.
 std::string heard_since(size_t from)
 {
@@ -290,14 +303,8 @@ TEST_F(ScreenReader, TheDialogsControlsSayWhatTheySet)
         {1044, "Transparency percentage arrows"},
         {702, "Confirm Quit"},
     };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.name);
-        IAccessible* control = nullptr;
-        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(GetDlgItem(options, c.id), static_cast<DWORD>(OBJID_CLIENT),
-                                                         IID_IAccessible, reinterpret_cast<void**>(&control))));
-        EXPECT_EQ(name_of(control, CHILDID_SELF), c.name);
-        control->Release();
-    }
+    for (const auto& c : controls)
+        EXPECT_EQ(control_name(options, c.id), c.name);
     press_button(options, IDOK);
     ASSERT_TRUE(wait_window_gone(program_pid, "#32770", "Sumtrail Options", 10000));
 
@@ -310,14 +317,8 @@ TEST_F(ScreenReader, TheDialogsControlsSayWhatTheySet)
         int id;
         const char* name;
     } boxes[] = {{1047, "Name"}, {1048, "Report"}, {1025, "Notes"}};
-    for (const auto& b : boxes) {
-        SCOPED_TRACE(b.name);
-        IAccessible* box = nullptr;
-        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(GetDlgItem(details, b.id), static_cast<DWORD>(OBJID_CLIENT),
-                                                         IID_IAccessible, reinterpret_cast<void**>(&box))));
-        EXPECT_EQ(name_of(box, CHILDID_SELF), b.name);
-        box->Release();
-    }
+    for (const auto& b : boxes)
+        EXPECT_EQ(control_name(details, b.id), b.name);
     press_button(details, IDCANCEL);
 }
 

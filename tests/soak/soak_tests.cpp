@@ -184,8 +184,9 @@ struct soak_view final : quiz_view {
         if (lines != quiz.session_answered || log.find(summary) == std::string::npos)
             problem("the Results log holds " + std::to_string(lines) + " answers for a run of " +
                     std::to_string(quiz.session_answered));
-        if (quiz.session_answered < run_length(settings.auto_end))
-            problem("a run ended before its length");
+        // Options may change the length while the run ends: no run is ever shorter than ten.
+        if (quiz.session_answered < run_length(1))
+            problem("a run ended before ten answers");
         // Open a moment, or until OK; the exit closes it as Esc would.
         bool hold = hold_next_results.exchange(false) || learner.chance(30);
         results_open = true;
@@ -660,6 +661,22 @@ private:
             scenes_run--; // again, a little later
     }
 
+    // The worker's next command 2018, taken from the queue (and not yet handled).
+    bool user_details_asked()
+    {
+        uint32_t message = 0;
+        return wait_until([&] { return view.take(&message) && message == command_user_details; });
+    }
+
+    // From rest, Add User, until the worker asks for the dialog.
+    bool add_user_asked()
+    {
+        if (!settle())
+            return false;
+        add_user_command();
+        return user_details_asked();
+    }
+
     // After a confirmed exit: the loop until the window goes and the program starts again.
     void run_to_restart()
     {
@@ -860,17 +877,13 @@ private:
     // has stored its learner meanwhile: the worker's further passes leave that alone.
     bool scene_dialog_stored_while_request_waits()
     {
-        if (!settle())
-            return false;
-        add_user_command();
-        uint32_t message = 0;
-        if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+        if (!add_user_asked())
             return false;
         quiz.dialog_mode = 0; // the learner the open dialog shows
         // Two more passes that see request 5, each asking for the dialog again.
         for (int pass = 0; pass < 2; pass++) {
             plat::set_event(quiz.wake_event);
-            if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+            if (!user_details_asked())
                 return false;
         }
         if (quiz.dialog_mode != 0)
@@ -906,11 +919,7 @@ private:
     bool scene_menu_after_user_details()
     {
         for (int round = 0; round < 3; round++) {
-            if (!settle())
-                return false;
-            add_user_command();
-            uint32_t message = 0;
-            if (!wait_until([&] { return view.take(&message) && message == command_user_details; }))
+            if (!add_user_asked())
                 return false;
             user_details_command(); // the dialog, then request 7
             open_menu();
