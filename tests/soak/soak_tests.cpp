@@ -328,7 +328,6 @@ private:
     {
         if (!worker.joinable())
             return;
-        gate_closed = false;
         if (!session_ended) {
             view.confirm = true;
             exit_command(); // the real exit, or 2012 at once when it has begun already
@@ -621,7 +620,7 @@ private:
         const char* name;
         bool (soak::*play)(); // false when it could not reach its interleaving
     };
-    static constexpr uint32_t scene_count = 10;
+    static constexpr uint32_t scene_count = 11;
     static const scene scenes[scene_count];
 
     // Plays (handling messages as the loop would) until done() holds; false on a hang. A
@@ -915,6 +914,25 @@ private:
         return drawing;
     }
 
+    // A second close while quitting ends the loop at once, before the worker has ended (here it
+    // still holds a verdict): the exit waits for it before the table is closed and copied.
+    bool scene_second_close_while_the_worker_finishes()
+    {
+        if (!worker_between_passes())
+            return false;
+        type_answer();
+        view.confirm = true;
+        exit_command();
+        exit_command(); // the window goes at once
+        std::thread opener([] {
+            std::this_thread::sleep_for(100ms);
+            gate_closed = false; // the worker goes on, once the exit is under way
+        });
+        run_to_restart();
+        opener.join();
+        return true;
+    }
+
     // The menu right after User Details waits out the worker's re-sort.
     bool scene_menu_after_user_details()
     {
@@ -994,6 +1012,7 @@ const soak::scene soak::scenes[soak::scene_count] = {
     {"a choice in the moment Results closes", &soak::scene_choice_as_results_close},
     {"the dialog stored while request 5 waits", &soak::scene_dialog_stored_while_request_waits},
     {"choices while the worker draws", &soak::scene_choices_while_the_worker_draws},
+    {"a second close while the worker finishes", &soak::scene_second_close_while_the_worker_finishes},
 };
 
 uint32_t from_environment(const char* name, uint32_t otherwise)
