@@ -258,6 +258,7 @@ private:
     std::atomic<bool> ticking{false};
     uint64_t expected_answers = 0; // the low halves of every live learner's words, summed
     bool destroyed = false;
+    bool stopping = false;
 
     bool failed() const { return ::testing::Test::HasFailure(); }
 
@@ -328,6 +329,11 @@ private:
     {
         if (!worker.joinable())
             return;
+        stopping = true; // the messages handled now end this program, and start no other
+        struct done_stopping {
+            bool& flag;
+            ~done_stopping() { flag = false; }
+        } reset{stopping};
         if (!session_ended) {
             view.confirm = true;
             exit_command(); // the real exit, or 2012 at once when it has begun already
@@ -336,12 +342,8 @@ private:
             while (!destroyed && std::chrono::steady_clock::now() < end)
                 if (!handle_message())
                     std::this_thread::yield();
-            if (!destroyed) {
-                std::fprintf(stderr, "soak: seed %llu, step %u: the exit did not end\n",
-                             static_cast<unsigned long long>(seed_), step);
-                std::fflush(stderr);
-                std::_Exit(1);
-            }
+            if (!destroyed)
+                exit_did_not_end();
             if (finish_exit())
                 expect_backup_equal("exit");
             else
@@ -521,7 +523,7 @@ private:
                 std::this_thread::sleep_for(std::chrono::microseconds(r.below(600)));
             user_details_command();
         }
-        if (destroyed && step < steps_) // the loop ends: exit, then a new start
+        if (destroyed && step < steps_ && !stopping) // the loop ends: exit, then a new start
             restart(false);
         return true;
     }
@@ -680,16 +682,22 @@ private:
     void run_to_restart()
     {
         uint32_t before = exits;
-        if (!wait_until([&] { return handle_message(), exits != before; })) {
-            std::fprintf(stderr,
-                         "soak: seed %llu, step %u: the exit did not end (state %u, request %u, Results open %d, "
-                         "worker ended %d)\n",
-                         static_cast<unsigned long long>(seed_), step, quiz.quiz_state.load(),
-                         quiz.worker_request.load(), view.results_open.load() ? 1 : 0,
-                         plat::wait_event(quiz.worker_ended, 0) ? 1 : 0);
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
+        if (!wait_until([&] { return handle_message(), exits != before; }))
+            exit_did_not_end();
+    }
+
+    // A hang: say where the worker stands, and stop the process.
+    [[noreturn]] void exit_did_not_end()
+    {
+        std::fprintf(stderr,
+                     "soak: seed %llu, step %u: the exit did not end (state %u, request %u, Results open %d, at a "
+                     "gate %d %d, worker ended %d)\n",
+                     static_cast<unsigned long long>(seed_), step, quiz.quiz_state.load(), quiz.worker_request.load(),
+                     view.results_open.load() ? 1 : 0, worker_at_gate.load() ? 1 : 0,
+                     worker_drawing.load(std::memory_order_relaxed) ? 1 : 0,
+                     plat::wait_event(quiz.worker_ended, 0) ? 1 : 0);
+        std::fflush(stderr);
+        std::_Exit(1);
     }
 
     // No Results dialog open and no request in hand: a scene starts from rest.
@@ -829,8 +837,10 @@ private:
         choose_operation((quiz.problem_operation + 1) % operation_count);
         choose_user((static_cast<uint32_t>(user) + 1) % user_table.live_count);
         open_gate();
-        if (!wait_until([] { return keys_accepted(); }))
-            return fail("the verdict was never scored"), false;
+        // The answer may end the run: its Results dialog is closed with OK on the way.
+        if (!play_until([] { return keys_accepted(); }))
+            return fail("the verdict was never scored (request " + std::to_string(quiz.worker_request.load()) + ")"),
+                   false;
         worker_hold hold;
         if (!hold)
             return false;
