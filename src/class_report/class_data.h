@@ -13,7 +13,16 @@ struct source_file {
     std::string shown;    // the full path, in UTF-8, for the list of files
     std::string label;    // its folder and name, in UTF-8, shown beside each of its learners
     std::string problem;  // why it was passed over; empty when it was read
+    std::string log_note; // what became of its answer log beside it; empty when it was read
     uint32_t learners = 0;
+};
+
+// One fact as a learner met it in the answer log: the problem as shown, and how it went.
+struct fact_summary {
+    std::string shown;                // "7 X 8"
+    uint32_t tries = 0, wrong = 0, in_time = 0;
+    uint32_t best_ms = 0;             // the fastest right answer; 0 when none was right
+    std::vector<std::string> wrongly; // the digits on the screen at each wrong verdict
 };
 
 struct learner {
@@ -21,7 +30,9 @@ struct learner {
     std::string name_utf8;
     std::string notes_utf8;
     size_t source = 0;      // index into the sources
+    uint32_t id = 0;        // in the answer log; 0 before the first answer
     learner_score score{};
+    std::vector<fact_summary> practise; // the facts to practise next, most needed first
 };
 
 struct class_data {

@@ -6,6 +6,7 @@
 #include "class_report/csv_tables.h"
 #include "class_report/html_page.h"
 #include "class_report/learners_file.h"
+#include "class_report/practice.h"
 #include "class_report/report_system.h"
 #include "platform/platform.h"
 #include "settings/data_folder.h"
@@ -151,6 +152,8 @@ void read_sources(const std::vector<std::string>& inputs, class_data* data)
         size_t before = data->learners.size();
         source.problem = read_learners_file(inputs[i], data->sources.size(), data->learners);
         source.learners = static_cast<uint32_t>(data->learners.size() - before);
+        if (source.problem.empty())
+            source.log_note = read_practice(source, data->sources.size(), data->learners);
         if (!source.problem.empty())
             report_system::problem_line(inputs[i] + ": " + source.problem);
         data->sources.push_back(source);

@@ -496,10 +496,55 @@ void learner_notes(std::string& out, const class_data&, const learner& l, size_t
     out += "</div>";
 }
 
+// Seconds with one decimal: 2310 ms reads "2.3 s".
+void append_seconds(std::string& out, uint32_t ms)
+{
+    append_decimal(out, ms / 1000);
+    out += ".";
+    append_decimal(out, ms / 100 % 10);
+    out += " s";
+}
+
+// From the answer log: the facts to practise next, each as it was shown, with its best time and
+// the answers typed wrongly.
+void learner_practice(std::string& out, const class_data&, const learner& l, size_t index)
+{
+    if (l.id == 0)
+        return; // no answer of this learner is in a log yet
+    learner_id(out, "<h4 id=\"p", index);
+    out += "\">Practise next</h4>";
+    if (l.practise.empty()) {
+        out += "<p class=\"practise none\">Nothing yet: every fact met so far was answered right within 3 s.</p>\n";
+        return;
+    }
+    out += "<ul class=\"practise\">";
+    for (const fact_summary& f : l.practise) {
+        out += "<li><b>";
+        append_html(out, f.shown);
+        out += "</b>: ";
+        if (f.best_ms == 0) {
+            out += "never right yet";
+        } else {
+            out += "best ";
+            append_seconds(out, f.best_ms);
+        }
+        if (!f.wrongly.empty()) {
+            out += "; answered ";
+            for (size_t i = 0; i < f.wrongly.size(); i++) {
+                if (i > 0)
+                    out += ", ";
+                append_html(out, f.wrongly[i]);
+            }
+        }
+        out += "</li>";
+    }
+    out += "</ul>\n";
+}
+
 void learner_page(std::string& out, const class_data& data, const learner& l, size_t index)
 {
     using part = void (*)(std::string&, const class_data&, const learner&, size_t);
-    static const part parts[] = {learner_heading, learner_level, learner_grid, learner_notes};
+    static const part parts[] = {learner_heading, learner_level, learner_grid, learner_practice, learner_notes};
     learner_id(out, "<article class=\"learner\" id=\"", index);
     learner_id(out, "\" aria-labelledby=\"h", index);
     out += "\">";
@@ -521,9 +566,13 @@ void files_section(std::string& out, const class_data& data)
         out += "</td><td>";
         append_html(out, s.shown);
         out += "</td><td>";
-        if (s.problem.empty())
+        if (s.problem.empty()) {
             append_decimal(out, s.learners);
-        else {
+            if (!s.log_note.empty()) {
+                out += "; ";
+                append_html(out, s.log_note);
+            }
+        } else {
             out += "Not used: ";
             append_html(out, s.problem);
         }

@@ -96,6 +96,8 @@ void read_learner(store_state* s, int32_t r, size_t source, std::vector<learner>
     l.name_utf8 = utf8_from_1252(l.name);
     l.notes_utf8 = utf8_from_1252(text_field(s, r, field_user_notes));
     l.source = source;
+    if (read_field(s, r, field_learner_id) >= 0)
+        l.id = s->scratch_number;
     statistics_words words;
     read_statistics(s, r, words);
     score_learner(words, &l.score);

@@ -33,6 +33,8 @@ uint32_t draw_new(const number_range& range, uint32_t previous)
 
 void write_problem(uint32_t k, uint32_t a, uint32_t b, uint32_t division_symbol)
 {
+    quiz.problem_kind = k;
+    quiz.shown_slash = false;
     char* text = quiz.problem_text;
     constexpr size_t cap = sizeof quiz.problem_text;
     switch (k) {
@@ -40,24 +42,33 @@ void write_problem(uint32_t k, uint32_t a, uint32_t b, uint32_t division_symbol)
         number_text(text, cap, a);
         text_append(text, cap, " + ");
         append_number(text, cap, b);
+        quiz.shown_a = a;
+        quiz.shown_b = b;
         quiz.expected_answer = a + b;
         break;
     case operation_sub:
         number_text(text, cap, a + b);
         text_append(text, cap, " - ");
         append_number(text, cap, a);
+        quiz.shown_a = a + b;
+        quiz.shown_b = a;
         quiz.expected_answer = b;
         break;
     case operation_mul:
         number_text(text, cap, a);
         text_append(text, cap, " X ");
         append_number(text, cap, b);
+        quiz.shown_a = a;
+        quiz.shown_b = b;
         quiz.expected_answer = a * b;
         break;
     default:
         number_text(text, cap, a * b);
         text_append(text, cap, division_symbol != 0 ? " / " : " : ");
         append_number(text, cap, b);
+        quiz.shown_a = a * b;
+        quiz.shown_b = b;
+        quiz.shown_slash = division_symbol != 0;
         quiz.expected_answer = a;
         break;
     }
@@ -68,6 +79,10 @@ void generate_square(uint32_t range_index)
     uint32_t a = draw_new(range_of(operation_squ, range_index), quiz.number_a);
     quiz.number_a = a;
     number_text(quiz.problem_text, a);
+    quiz.problem_kind = operation_squ;
+    quiz.shown_a = a;
+    quiz.shown_b = 0;
+    quiz.shown_slash = false;
     quiz.expected_answer = a * a;
 }
 

@@ -32,6 +32,10 @@ struct quiz_record {
     uint32_t generator_state;    // random_number's state
     // What the problem was drawn for; its answer is scored there, whatever is chosen meanwhile.
     uint32_t problem_operation, problem_range, problem_user;
+    // The problem as shown: its own operation (under "Mix", the one drawn), its two numbers (the
+    // second 0 for a square) and whether a division shows "/".
+    uint32_t problem_kind, shown_a, shown_b;
+    bool shown_slash;
     char problem_text[300];
     char answer_line[64];        // "= " and the typed digits while a problem is shown
     char verdict_text[64];

@@ -41,6 +41,57 @@ void log_answer(bool correct, bool slow)
     log_append(column);
 }
 
+// The learner's id for the answer log: drawn at the first answer, never 0, and none another
+// learner of the table holds. 0 when the table cannot give or keep one.
+uint32_t learner_id(int32_t user)
+{
+    if (read_field(&user_table, user, field_learner_id) < 0)
+        return 0;
+    if (user_table.scratch_number != 0)
+        return user_table.scratch_number;
+    uint32_t id = 0;
+    for (bool taken = true; taken;) {
+        if (!quiz_random(&id))
+            id = quiz_tick() * 2654435761u ^ static_cast<uint32_t>(user);
+        taken = id == 0;
+        for (int32_t r = find_by_status(&user_table, status_live, 0); r >= 0 && !taken;) {
+            taken = r != user && read_field(&user_table, r, field_learner_id) >= 0 && user_table.scratch_number == id;
+            int32_t next = next_live(&user_table, r);
+            if (next == r)
+                break;
+            r = next;
+        }
+    }
+    user_table.scratch_number = id;
+    return write_field(&user_table, user, field_learner_id) >= 0 ? id : 0;
+}
+
+uint32_t number_of_digits(const char* typed, uint8_t* count)
+{
+    uint32_t v = 0;
+    uint8_t n = 0;
+    for (; *typed >= '0' && *typed <= '9' && n < 10; typed++, n++)
+        v = v * 10 + static_cast<uint32_t>(*typed - '0');
+    *count = n;
+    return v;
+}
+
+void fill_fact(fact_answer* f, uint32_t id, bool correct, bool slow)
+{
+    f->learner_id = id;
+    f->day = day_of(plat::current_file_time());
+    f->operation = static_cast<uint8_t>(quiz.problem_kind);
+    f->range = static_cast<uint8_t>(quiz.problem_range);
+    f->mix = quiz.problem_operation == operation_mix;
+    f->verdict = !correct ? verdict_wrong : slow ? verdict_slow : verdict_in_time;
+    f->slash = quiz.shown_slash;
+    f->a = quiz.shown_a;
+    f->b = quiz.shown_b;
+    f->typed = number_of_digits(typed_digits(), &f->typed_digits);
+    f->expected = quiz.expected_answer;
+    f->ms = quiz.answer_time_ms;
+}
+
 // False when the learner's word could not be raised in the table (it is not open).
 bool raise_user_word(bool correct_in_time)
 {
@@ -66,7 +117,7 @@ uint32_t raise_statistics(uint32_t word, bool correct_in_time)
     return correct << 16 | answered;
 }
 
-void record_answer(uint32_t correct)
+bool record_answer(uint32_t correct, fact_answer* fact)
 {
     bool slow = is_slow(quiz.answer_time_ms, quiz.problem_range);
     bool in_time = correct == 1 && !slow;
@@ -75,10 +126,16 @@ void record_answer(uint32_t correct)
         quiz.session_correct++;
     // The learner's figures on screen rise only with the table: an answer that could not be
     // stored is not shown as stored.
-    if (raise_user_word(in_time)) {
+    bool kept = raise_user_word(in_time);
+    if (kept) {
         uint32_t user_word = raise_statistics(quiz.user_correct << 16 | (quiz.user_answered & half_limit), in_time);
         quiz.user_answered = user_word & half_limit;
         quiz.user_correct = user_word >> 16;
+        if (fact) {
+            uint32_t id = learner_id(static_cast<int32_t>(quiz.problem_user));
+            kept = id != 0;
+            fill_fact(fact, id, correct == 1, slow);
+        }
     } else {
         show_not_saved();
     }
@@ -86,4 +143,5 @@ void record_answer(uint32_t correct)
         log_answer(correct == 1, slow);
     score_text(quiz.session_correct, quiz.session_answered, quiz.session_score_text);
     score_text(quiz.user_correct, quiz.user_answered, quiz.user_score_text);
+    return kept;
 }

@@ -21,6 +21,20 @@ uint32_t run_length(uint32_t auto_end)
     return auto_end < 5 ? lengths[auto_end] : 0;
 }
 
+// Scores the verdict in hand, then writes it to the answer log outside the shown-text lock: the
+// write waits for the disk, the painter must not.
+void score_and_log(uint32_t request)
+{
+    fact_answer fact;
+    bool logged;
+    {
+        std::lock_guard<plat::mutex> hold(shown_texts());
+        logged = record_answer(request == request_correct ? 1 : 0, &fact);
+    }
+    if (logged)
+        append_fact(&answer_log, fact);
+}
+
 // The request stays 10 until the next problem or the new run is in place: keys and clicks that
 // come earlier never reach it.
 void end_advance_or_idle()
@@ -44,12 +58,10 @@ bool act_on(uint32_t request)
 {
     switch (request) {
     case request_correct:
-    case request_wrong: {
-        std::lock_guard<plat::mutex> hold(shown_texts());
-        record_answer(request == request_correct ? 1 : 0);
+    case request_wrong:
+        score_and_log(request);
         quiz.worker_request = request_scored;
         return false;
-    }
     case request_scored:
         end_advance_or_idle();
         return true;
@@ -159,10 +171,8 @@ void worker_finish()
     // A verdict handed over in the same moment as the exit has been shown to the learner: it is
     // scored like any other before the worker lets the table go.
     uint32_t request = quiz.worker_request.load();
-    if (request == request_correct || request == request_wrong) {
-        std::lock_guard<plat::mutex> hold(shown_texts());
-        record_answer(request == request_correct ? 1 : 0);
-    }
+    if (request == request_correct || request == request_wrong)
+        score_and_log(request);
     current_view().post_close();
     signal_worker_end();
     current_view().post_command(command_destroy_window);

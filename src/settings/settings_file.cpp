@@ -3,6 +3,7 @@
 
 #include "settings/selection.h"
 #include "settings/settings_block.h"
+#include "store/fact_log.h"
 #include "store/user_table.h"
 #include "text/text.h"
 
@@ -58,11 +59,15 @@ void read_block(plat::file f)
     decode_settings(bytes, done, &settings);
 }
 
+// The learners' file, and the answer log beside it (which may stay shut: it never stops a start).
 bool open_table(const char* path, open_failure* why = nullptr)
 {
     text_copy(user_table.path, path);
     user_table.writable = true;
-    return open_store(&user_table, why) != 0;
+    if (open_store(&user_table, why) == 0)
+        return false;
+    open_fact_log(&answer_log, path);
+    return true;
 }
 
 // Opens the user table. A damaged file is never replaced by an empty table while the learners'
@@ -88,7 +93,10 @@ bool open_user_table()
         return true;
 
     text_copy(user_table.path, path);
-    return create_user_table(&user_table) != 0;
+    if (create_user_table(&user_table) == 0)
+        return false;
+    open_fact_log(&answer_log, path);
+    return true;
 }
 
 // The opacities the Options dialog can store; anything else (0 would hide the window for good)
@@ -255,6 +263,7 @@ void save_settings(bool table_released)
         return;
     }
     close_store(&user_table);
+    close_fact_log(&answer_log);
 
     if (!join_path(path, data_folder, user_table_file_name))
         return;

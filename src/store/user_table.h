@@ -11,6 +11,7 @@ extern store_state user_table;
 constexpr uint32_t user_field_count = 60;
 constexpr uint32_t field_user_name = 1;  // text, 64 bytes
 constexpr uint32_t field_user_notes = 2; // text, 300 bytes
+constexpr uint32_t field_learner_id = 60; // numeric: the learner's id in the answer log, 0 until the first answer
 constexpr uint32_t first_statistics_field = 3;
 constexpr uint32_t last_statistics_field = 60;
 

@@ -11,6 +11,7 @@ struct crafted_learner {
     std::string notes;
     uint32_t words[6][7] = {}; // statistics words: correct in time << 16 | answered
     uint32_t status = 10;      // 10 live, 5 deleted, 0 never used
+    uint32_t id = 0;           // field 60: the learner's id in the answer log
 };
 
 // The statistics word of a pair answered a times, r of them correctly in time.
@@ -60,6 +61,7 @@ inline std::vector<uint8_t> learners_file_bytes(const std::vector<crafted_learne
         for (uint32_t o = 0; o < 6; o++)
             for (uint32_t r = 0; r < 7; r++)
                 put_word_at(b, record + 368 + 4 * (9 * o + r), l.words[o][r]);
+        put_word_at(b, record + 596, l.id);
     }
     return b;
 }

@@ -73,7 +73,7 @@ TEST(Reading, DamagedFilesAreReadSafely)
             bytes.resize(next() % bytes.size());
         ASSERT_TRUE(write_bytes(path, bytes));
         class_data data;
-        data.sources.push_back({path, path, "damaged.lbf", std::string()});
+        data.sources.push_back({path, path, "damaged.lbf", std::string(), std::string()});
         data.sources[0].problem = read_learners_file(path, 0, data.learners);
         read_ok += data.sources[0].problem.empty();
         EXPECT_FALSE(html_page(data).empty());

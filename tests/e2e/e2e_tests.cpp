@@ -284,6 +284,54 @@ TEST_F(ProgramRun, AClosedWindowEndsWithUserDetailsOpen)
     EXPECT_FALSE(name.empty());
 }
 
+// Every answer is kept in the answer log beside the learners' file: a kill loses none of the
+// earlier ones, the log goes on after a new start, and the class report reads it.
+TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThem)
+{
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        answer_wrongly(main);
+        answer_wrongly(main);
+        TerminateProcess(run.process.hProcess, 9); // as a kill -9 or a power cut would
+        DWORD code = 0;
+        ASSERT_TRUE(wait_exit(&run, 10000, &code));
+    }
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 2 * 40) << "both answers, whole";
+    {
+        program_run run;
+        HWND main = start(&run, true); // the killed run saved no settings: a first run again
+        ASSERT_NE(main, nullptr);
+        answer_wrongly(main);
+        close(main, &run);
+    }
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 3 * 40) << "the log went on after the kill";
+
+    // The class report beside the program, on these files.
+    std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
+    std::string page = folder.path("class.htm");
+    std::string command = "\"" + report + "\" --no-open --html \"" + page + "\" \"" + folder.path("SUTR.lbf") + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(report.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.dir().c_str(), &si, &pi));
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(code, 0u);
+    std::vector<uint8_t> bytes = read_bytes(page);
+    std::string html(bytes.begin(), bytes.end());
+    size_t practise = html.find("Practise next");
+    ASSERT_NE(practise, std::string::npos);
+    EXPECT_TRUE(std::regex_search(html.substr(practise),
+                                  std::regex("<li><b>[0-9]+ \\+ [0-9]+</b>: never right yet; answered 0{3,4}")))
+        << html.substr(practise, 400);
+}
+
 TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
 {
     program_run first;

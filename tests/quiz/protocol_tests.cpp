@@ -1,15 +1,18 @@
-// The meeting points of the two threads: the dialog mode set once, refused claims, a run kept whole across dialogs, the exit and session-end saves.
+// The meeting points of the two threads: the dialog mode set once, refused holds, a run kept whole across dialogs, choices left for the hand-back, the exit and session-end saves, and the answer log written as answers are scored.
 #include "quiz/answer_entry.h"
 #include "quiz/commands.h"
 #include "quiz/protocol.h"
+#include "quiz/modes.h"
 #include "quiz/session.h"
 #include "quiz/worker.h"
 #include "quiz_fixture.h"
 #include "settings/data_folder.h"
 #include "settings/settings_file.h"
+#include "store/fact_log.h"
 #include "text/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -245,4 +248,55 @@ TEST_F(protocol_test, AnAnswerCountsWhereItsProblemWasDrawnWhateverIsChosenBefor
     EXPECT_EQ(word_of(1, statistics_field(2, 0)), 0u);
     EXPECT_STREQ(quiz.mode_label, "Mul 1-10");
     EXPECT_TRUE(keys_accepted());
+}
+
+// Every scored answer goes into the answer log, fact by fact, for the learner's own id: drawn at
+// the first answer, kept through a sort, and new for a new learner of the same name.
+TEST_F(protocol_test, EachAnswerIsLoggedAsShownForTheLearnersId)
+{
+    open_users({"Kip", "Lu"});
+    open_fact_log(&answer_log, user_table.path);
+    settings.operation = operation_sub;
+    show_ready();
+    start_problem();
+    uint32_t shown_a = quiz.shown_a, shown_b = quiz.shown_b, expected = quiz.expected_answer;
+    for (int i = 0; i < 8; i++) // zeros: never right, and surely wrong after enough of them
+        if (quiz.worker_request.load() == request_none)
+            enter_digit(0);
+    pass();
+    pass();
+    start_problem();
+    answer_right();
+    close_fact_log(&answer_log);
+
+    std::vector<fact_answer> logged;
+    read_fact_log((std::string(user_table.path) + " facts").c_str(),
+                  [](void* c, const fact_answer& f) { static_cast<std::vector<fact_answer>*>(c)->push_back(f); }, &logged);
+    ASSERT_EQ(logged.size(), 2u);
+    uint32_t id = word_of(0, field_learner_id);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(logged[0].learner_id, id);
+    EXPECT_EQ(logged[0].operation, operation_sub);
+    EXPECT_EQ(logged[0].a, shown_a);
+    EXPECT_EQ(logged[0].b, shown_b);
+    EXPECT_EQ(logged[0].expected, expected);
+    EXPECT_EQ(logged[0].verdict, verdict_wrong);
+    EXPECT_EQ(logged[0].typed, 0u);
+    EXPECT_GE(logged[0].typed_digits, 3) << "the zeros as typed";
+    EXPECT_EQ(logged[1].verdict, verdict_in_time);
+    EXPECT_EQ(logged[1].learner_id, id);
+    EXPECT_EQ(word_of(1, field_learner_id), 0u) << "no id before the first answer";
+
+    // A sort moves the id with its learner; a new learner of the same name starts with none.
+    std::memset(user_table.scratch_text, 0, sizeof user_table.scratch_text);
+    text_copy(user_table.scratch_text, "Zed");
+    write_field(&user_table, 0, field_user_name);
+    sort_records(&user_table, field_user_name);
+    EXPECT_EQ(name_of(1), "Zed");
+    EXPECT_EQ(word_of(1, field_learner_id), id);
+    int32_t current = 0;
+    delete_user(&user_table, 1, &current);
+    int32_t added = add_new_user(&user_table, &current);
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(word_of(added, field_learner_id), 0u);
 }

@@ -5,6 +5,7 @@
 #include "quiz/quiz_state.h"
 #include "report/session_end.h"
 #include "settings/settings_block.h"
+#include "store/fact_log.h"
 #include "store/user_table.h"
 #include "support/common/test_files.h"
 
@@ -63,6 +64,7 @@ protected:
         plat::close_event(quiz.worker_ended);
         quiz.session_log = nullptr;
         close_store(&user_table);
+        close_fact_log(&answer_log);
         user_table = store_state{};
     }
 

@@ -3,6 +3,7 @@
 #include "settings/data_folder.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
+#include "store/fact_log.h"
 #include "store/user_table.h"
 #include "support/common/fake_system.h"
 #include "support/common/test_files.h"
@@ -106,6 +107,7 @@ protected:
     void TearDown() override
     {
         close_store(&user_table);
+        close_fact_log(&answer_log);
         settings = settings_block{};
     }
 

@@ -16,6 +16,7 @@
 #include "settings/data_folder.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
+#include "store/fact_log.h"
 #include "store/user_table.h"
 #include "support/common/test_files.h"
 #include "text/text.h"
@@ -355,6 +356,7 @@ private:
             begin_quit();
             plat::wait_event(quiz.worker_ended, plat::wait_forever);
             close_store(&user_table);
+            close_fact_log(&answer_log);
         }
         worker.join();
         ticking = false;
@@ -601,9 +603,10 @@ private:
     uint64_t answers_of(int32_t n)
     {
         uint64_t sum = 0;
-        for (uint32_t k = first_statistics_field; k <= last_statistics_field; k++)
-            if (read_field(&user_table, n, k) >= 0)
-                sum += user_table.scratch_number & 0xFFFF;
+        for (uint32_t o = 0; o < operation_count; o++)
+            for (uint32_t k = 0; k < range_count; k++)
+                if (read_field(&user_table, n, statistics_field(o, k)) >= 0)
+                    sum += user_table.scratch_number & 0xFFFF;
         return sum;
     }
 

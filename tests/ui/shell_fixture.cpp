@@ -8,6 +8,7 @@
 #include "settings/data_folder.h"
 #include "settings/settings_block.h"
 #include "settings/settings_file.h"
+#include "store/fact_log.h"
 #include "store/user_table.h"
 #include "support/win32/top_windows.h"
 #include "text/text.h"
@@ -91,6 +92,7 @@ void ShellTest::TearDown()
         shell.view_bitmap = nullptr;
     }
     close_store(&user_table);
+    close_fact_log(&answer_log);
     plat::close_event(quiz.wake_event);
     plat::close_event(quiz.idle_event);
     plat::close_event(quiz.worker_ended);
