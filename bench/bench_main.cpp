@@ -12,6 +12,7 @@ int bench_keys(const std::vector<std::string>& args);
 int bench_table(const std::vector<std::string>& args);
 int bench_sort(const std::vector<std::string>& args);
 int bench_responsive(const std::vector<std::string>& args);
+int bench_facts(const std::vector<std::string>& args);
 
 namespace {
 
@@ -45,7 +46,7 @@ const struct {
 } commands[] = {
     {"prepare", bench_prepare}, {"start", bench_start}, {"start-one", bench_start_one},
     {"keys", bench_keys},       {"table", bench_table},     {"sort", bench_sort},
-    {"responsive", bench_responsive},
+    {"responsive", bench_responsive}, {"facts", bench_facts},
 };
 
 } // namespace
@@ -59,6 +60,6 @@ int main(int argc, char** argv)
     if (argc == 2 && (std::strcmp(argv[1], "wait-window") == 0 || std::strcmp(argv[1], "click") == 0 ||
                       std::strcmp(argv[1], "close") == 0))
         return bench_window(argv[1]);
-    std::fprintf(stderr, "usage: bench_tool prepare|start|start-one|keys|table|sort|responsive ARGS... | wait-window|click|close\n");
+    std::fprintf(stderr, "usage: bench_tool prepare|start|start-one|keys|table|sort|responsive|facts ARGS... | wait-window|click|close\n");
     return 2;
 }
