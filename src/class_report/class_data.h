@@ -35,8 +35,16 @@ struct learner {
     std::vector<fact_summary> practise; // the facts to practise next, most needed first
 };
 
+// A fact missed across the class: by how many learners, and how many times in all.
+struct missed_fact {
+    std::string shown;
+    uint32_t learners = 0, times = 0;
+};
+
 struct class_data {
     std::vector<source_file> sources;
     std::vector<learner> learners; // in the order they are reported
     std::string made_at;           // date and time the report was made, "2025-03-14 09:05"
+    bool any_fact_log = false;     // an answer log was read beside some file
+    std::vector<missed_fact> most_missed; // the facts most often missed across the class, first first
 };

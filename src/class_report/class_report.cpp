@@ -152,13 +152,16 @@ void read_sources(const std::vector<std::string>& inputs, class_data* data)
         size_t before = data->learners.size();
         source.problem = read_learners_file(inputs[i], data->sources.size(), data->learners);
         source.learners = static_cast<uint32_t>(data->learners.size() - before);
-        if (source.problem.empty())
-            source.log_note = read_practice(source, data->sources.size(), data->learners);
+        if (source.problem.empty()) {
+            source.log_note = read_practice(source, data->sources.size(), data->learners, &data->most_missed);
+            data->any_fact_log = data->any_fact_log || source.log_note.empty();
+        }
         if (!source.problem.empty())
             report_system::problem_line(inputs[i] + ": " + source.problem);
         data->sources.push_back(source);
     }
     label_sources(data->sources);
+    keep_most_missed(&data->most_missed);
 }
 
 // By name, as Sumtrail lists its learners; learners of the same name keep the order of their

@@ -272,6 +272,29 @@ void attention_section(std::string& out, const class_data& data)
     out += "</section>\n";
 }
 
+// From the answer logs: the facts the most learners miss. Only a class with a log has the list.
+void missed_section(std::string& out, const class_data& data)
+{
+    if (!data.any_fact_log)
+        return;
+    out += "<section class=\"missed\" aria-labelledby=\"missed\"><h2 id=\"missed\">Facts most often missed</h2>\n";
+    if (data.most_missed.empty()) {
+        out += "<p>No fact has been answered wrongly yet.</p></section>\n";
+        return;
+    }
+    out += "<ul class=\"missed\">";
+    for (const missed_fact& m : data.most_missed) {
+        out += "<li><b>";
+        append_html(out, m.shown);
+        out += "</b>: missed by ";
+        counted(out, m.learners, "learner", "learners");
+        out += ", ";
+        counted(out, m.times, "time", "times");
+        out += " in all</li>";
+    }
+    out += "</ul></section>\n";
+}
+
 // The labels of the ranges answered within 12 seconds, as "10-99 and 101-999".
 std::string slow_range_labels(uint32_t operation)
 {
@@ -589,6 +612,7 @@ std::string html_page(const class_data& data)
     out.reserve(16384 + data.learners.size() * 3584);
     open_page(out, data);
     attention_section(out, data);
+    missed_section(out, data);
     key_section(out);
     class_section(out, data);
     out += "<section class=\"learners\" aria-labelledby=\"learners\"><h2 id=\"learners\">Learners</h2>\n";

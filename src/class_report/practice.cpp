@@ -57,6 +57,15 @@ bool to_practise(const fact_summary& s) { return s.wrong > 0 || s.best_ms == 0 |
 
 } // namespace
 
+void keep_most_missed(std::vector<missed_fact>* missed)
+{
+    std::stable_sort(missed->begin(), missed->end(), [](const missed_fact& a, const missed_fact& b) {
+        return a.learners != b.learners ? a.learners > b.learners : a.times > b.times;
+    });
+    if (missed->size() > class_missed_limit)
+        missed->resize(class_missed_limit);
+}
+
 std::string shown_problem(const fact_answer& f)
 {
     static const char* const signs[] = {" + ", " - ", " X ", " : "};
@@ -67,16 +76,26 @@ std::string shown_problem(const fact_answer& f)
     return shown + std::to_string(f.b);
 }
 
-std::string read_practice(const source_file& source, size_t source_index, std::vector<learner>& learners)
+std::string read_practice(const source_file& source, size_t source_index, std::vector<learner>& learners,
+                          std::vector<missed_fact>* missed)
 {
     std::string path = source.path + fact_log_suffix;
     gathered all;
     if (read_fact_log(path.c_str(), gather, &all) < 0)
         return plat::file_exists(path.c_str()) ? "its answer log could not be read" : "no answer log beside it";
     std::map<uint32_t, std::vector<fact_summary>> by_learner;
-    for (auto& [key, summary] : all.facts)
+    for (auto& [key, summary] : all.facts) {
         if (to_practise(summary))
             by_learner[std::get<0>(key)].push_back(summary);
+        if (missed && summary.wrong > 0) {
+            auto same = std::find_if(missed->begin(), missed->end(),
+                                     [&](const missed_fact& m) { return m.shown == summary.shown; });
+            if (same == missed->end())
+                same = missed->insert(missed->end(), missed_fact{summary.shown, 0, 0});
+            same->learners++;
+            same->times += summary.wrong;
+        }
+    }
     for (learner& l : learners) {
         if (l.source != source_index || l.id == 0)
             continue;

@@ -14,7 +14,14 @@ constexpr size_t practise_limit = 10;
 // source's learners its facts to practise next: those most often wrong first, then those never
 // answered right or slower than three seconds at best, the slowest first. Returns what to say of
 // the log ("no answer log beside it", ...), empty when it was read.
-std::string read_practice(const source_file& source, size_t source_index, std::vector<learner>& learners);
+std::string read_practice(const source_file& source, size_t source_index, std::vector<learner>& learners,
+                          std::vector<missed_fact>* missed = nullptr);
+
+// At most this many facts in the class's list of the facts most often missed.
+constexpr size_t class_missed_limit = 10;
+
+// The facts missed by the most learners (then most often), from what read_practice gathered.
+void keep_most_missed(std::vector<missed_fact>* missed);
 
 // The problem as the program showed it, from a record of the log.
 std::string shown_problem(const fact_answer& f);

@@ -1,4 +1,4 @@
-// "Practise next" from the answer log beside a learners' file: the facts most often wrong, as shown and as typed, then the slow ones; a log missing or unreadable is said.
+// "Practise next" from the answer log beside a learners' file: the facts most often wrong, as shown and as typed, then the slow ones; the facts the class misses most; a log missing or unreadable is said.
 #include "class_report/html_page.h"
 #include "class_report/learners_file.h"
 #include "class_report/practice.h"
@@ -55,7 +55,9 @@ std::string page_for(const test_folder& folder, const std::vector<fact_answer>* 
     data.sources.push_back(source_file{});
     data.sources[0].path = path;
     data.sources[0].problem = read_learners_file(path, 0, data.learners);
-    *note = data.sources[0].log_note = read_practice(data.sources[0], 0, data.learners);
+    *note = data.sources[0].log_note = read_practice(data.sources[0], 0, data.learners, &data.most_missed);
+    data.any_fact_log = note->empty();
+    keep_most_missed(&data.most_missed);
     return html_page(data);
 }
 
@@ -87,6 +89,15 @@ TEST(Practice, TheFactsMostOftenWrongComeFirstAsShownAndAsTyped)
     EXPECT_NE(page.find("Nothing yet: every fact met so far was answered right within 3 s.", third),
               std::string::npos)
         << "Lu";
+
+    // For the class: the facts the most learners miss, then the most often.
+    size_t missed = page.find("Facts most often missed");
+    ASSERT_NE(missed, std::string::npos);
+    EXPECT_LT(missed, kip);
+    size_t most = page.find("<li><b>7 + 5</b>: missed by 1 learner, 2 times in all</li>", missed);
+    size_t next = page.find("<li><b>56 : 8</b>: missed by 1 learner, 1 time in all</li>", missed);
+    EXPECT_NE(most, std::string::npos);
+    EXPECT_LT(most, next);
 }
 
 TEST(Practice, AMissingOrUnreadableLogIsSaid)
@@ -96,6 +107,7 @@ TEST(Practice, AMissingOrUnreadableLogIsSaid)
     std::string page = page_for(folder, nullptr, &note);
     EXPECT_EQ(note, "no answer log beside it");
     EXPECT_NE(page.find("no answer log beside it"), std::string::npos);
+    EXPECT_EQ(page.find("Facts most often missed"), std::string::npos) << "no list without a log";
     write_bytes(folder.path("SUTR.lbf facts"), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'o', 'g'});
     page_for(folder, nullptr, &note);
     EXPECT_EQ(note, "its answer log could not be read");
