@@ -52,15 +52,6 @@ bool answering() { return quiz.quiz_state.load() == state_answering; }
 
 bool valid_child(LONG id) { return id >= CHILDID_SELF && id <= child_count; }
 
-BSTR text_bstr(const std::string& text)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), n);
-    return SysAllocString(wide.c_str());
-}
-
 // The digits typed: the answer line without its leading "= ", while a problem is on the view
 // (also after its verdict, under manual advance).
 std::string typed(const view_texts& t)

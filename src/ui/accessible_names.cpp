@@ -10,20 +10,8 @@
 
 namespace {
 
-std::wstring wide(const char* text)
-{
-    if (!text)
-        return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring out(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return out;
-}
-
 struct given_texts {
-    std::wstring name, description;
+    std::string name, description;
     bool has_name, has_description;
 };
 
@@ -95,9 +83,9 @@ private:
     ~named_object() override { inner_->Release(); }
     HRESULT other_interface(REFIID riid, void** out) override { return inner_->QueryInterface(riid, out); }
 
-    static HRESULT given(const std::wstring& text, BSTR* out)
+    static HRESULT given(const std::string& text, BSTR* out)
     {
-        *out = SysAllocString(text.c_str());
+        *out = text_bstr(text);
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -133,7 +121,7 @@ void name_for_screen_readers(HWND window, const char* name, const char* descript
 {
     if (!window)
         return;
-    auto* texts = new given_texts{wide(name), wide(description), name != nullptr, description != nullptr};
+    auto* texts = new given_texts{name ? name : "", description ? description : "", name != nullptr, description != nullptr};
     DWORD_PTR old = 0;
     // Named again (a dialog's control set up once more): the new texts replace the old ones.
     if (GetWindowSubclass(window, named_window_proc, subclass_id, &old))

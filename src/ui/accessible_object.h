@@ -3,6 +3,12 @@
 
 #include <oleacc.h>
 
+#include <string>
+
+// A text of ours (8-bit, in the system's code page) as the BSTR a client is handed; nullptr when
+// there is no memory for it.
+BSTR text_bstr(const std::string& text);
+
 class accessible_object : public IAccessible {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
