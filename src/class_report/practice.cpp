@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t fluent_ms = 3000;
-
 // The typed digits as they stood on the screen, leading zeros too.
 std::string as_typed(const fact_answer& f)
 {
@@ -22,14 +20,14 @@ std::string as_typed(const fact_answer& f)
 
 using fact_key = std::tuple<uint32_t, uint8_t, uint32_t, uint32_t, bool>; // learner, operation, numbers, slash
 
-struct gathered {
+struct gathered : fact_log_reader {
     std::map<fact_key, fact_summary> facts;
+    void answer(const fact_answer& f) override;
 };
 
-void gather(void* context, const fact_answer& f)
+void gathered::answer(const fact_answer& f)
 {
-    auto& all = static_cast<gathered*>(context)->facts;
-    fact_summary& s = all[fact_key{f.learner_id, f.operation, f.a, f.b, f.slash}];
+    fact_summary& s = facts[fact_key{f.learner_id, f.operation, f.a, f.b, f.slash}];
     if (s.shown.empty())
         s.shown = shown_problem(f);
     s.tries++;
@@ -81,7 +79,7 @@ std::string read_practice(const source_file& source, size_t source_index, std::v
 {
     std::string path = source.path + fact_log_suffix;
     gathered all;
-    if (read_fact_log(path.c_str(), gather, &all) < 0)
+    if (read_fact_log(path.c_str(), &all) < 0)
         return plat::file_exists(path.c_str()) ? "its answer log could not be read" : "no answer log beside it";
     std::map<uint32_t, std::vector<fact_summary>> by_learner;
     for (auto& [key, summary] : all.facts) {
