@@ -298,7 +298,8 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
         DWORD code = 0;
         ASSERT_TRUE(wait_exit(&run, 10000, &code));
     }
-    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 2 * 40) << "both answers, whole";
+    // The header, the learner's start record, then its answers.
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 2 * 40) << "both answers, whole";
     {
         program_run run;
         HWND main = start(&run, true); // the killed run saved no settings: a first run again
@@ -306,7 +307,7 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
         answer_wrongly(main);
         close(main, &run);
     }
-    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 3 * 40) << "the log went on after the kill";
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 3 * 40) << "the log went on after the kill";
 
     // The class report beside the program, on these files.
     std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
