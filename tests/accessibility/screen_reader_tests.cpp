@@ -198,19 +198,6 @@ protected:
     }
 };
 
-// The right answer to a problem said in words.
-long answer_to(const std::string& words)
-{
-    std::smatch m;
-    if (std::regex_match(words, m, std::regex("([0-9]+) (plus|minus|times|divided by) ([0-9]+)"))) {
-        long a = std::stol(m[1]), b = std::stol(m[3]);
-        return m[2] == "plus" ? a + b : m[2] == "minus" ? a - b : m[2] == "times" ? a * b : a / b;
-    }
-    if (std::regex_match(words, m, std::regex("([0-9]+) squared")))
-        return std::stol(m[1]) * std::stol(m[1]);
-    return -1;
-}
-
 } // namespace
 
 TEST_F(ScreenReader, TheViewReadsTheLearnerReadyTheProblemTheDigitsAndTheVerdicts)

@@ -2,6 +2,10 @@
 #include "e2e/driver.h"
 #include "support/win32/top_windows.h"
 
+#include <oleacc.h>
+
+#include <regex>
+
 program_run::~program_run()
 {
     if (!started)
@@ -104,4 +108,37 @@ uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset)
     if (offset + 4 > bytes.size())
         return 0xFFFFFFFF;
     return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}
+
+long answer_to(const std::string& words)
+{
+    std::smatch m;
+    if (std::regex_match(words, m, std::regex("([0-9]+) (plus|minus|times|divided by) ([0-9]+)"))) {
+        long a = std::stol(m[1]), b = std::stol(m[3]);
+        return m[2] == "plus" ? a + b : m[2] == "minus" ? a - b : m[2] == "times" ? a * b : a / b;
+    }
+    if (std::regex_match(words, m, std::regex("([0-9]+) squared")))
+        return std::stol(m[1]) * std::stol(m[1]);
+    return -1;
+}
+
+std::string problem_words(HWND main)
+{
+    IAccessible* view = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(main, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&view))))
+        return std::string();
+    VARIANT problem;
+    VariantInit(&problem);
+    problem.vt = VT_I4;
+    problem.lVal = 1;
+    BSTR name = nullptr;
+    std::string words;
+    if (view->get_accName(problem, &name) == S_OK && name) {
+        for (const wchar_t* c = name; *c; c++)
+            words += static_cast<char>(*c < 128 ? *c : '?');
+        SysFreeString(name);
+    }
+    view->Release();
+    return words;
 }

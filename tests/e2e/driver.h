@@ -48,3 +48,9 @@ std::vector<uint8_t> peek_bytes(const std::string& path);
 
 // The little-endian word at offset, or all ones past the end.
 uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset);
+
+// The right answer to a problem said in words ("56 divided by 8", "7 squared"); -1 for other words.
+long answer_to(const std::string& words);
+
+// The problem on the main window, in the words a screen reader hears.
+std::string problem_words(HWND main);

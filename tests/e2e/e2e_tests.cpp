@@ -98,6 +98,30 @@ protected:
         ADD_FAILURE() << "the program took no answer";
     }
 
+    // Starts a problem, reads it as a screen reader hears it and types its right answer; then
+    // waits, as answer_wrongly does, for the answer to be counted. The problem, in words.
+    std::string answer_rightly(HWND main, uint32_t field = add_field)
+    {
+        uint32_t before = answers_in(peek_bytes(folder.path("SUTR.lbf")), field);
+        PostMessageA(main, WM_LBUTTONUP, 0, 0);
+        std::string words;
+        for (DWORD waited = 0; waited < 5000 && answer_to(words) < 0; waited += 50) {
+            Sleep(50);
+            words = problem_words(main);
+        }
+        for (char digit : std::to_string(answer_to(words)))
+            type_key(main, static_cast<UINT>(digit));
+        for (DWORD waited = 0; waited < 5000; waited += 50) {
+            Sleep(50);
+            if (answers_in(peek_bytes(folder.path("SUTR.lbf")), field) == before + 1) {
+                Sleep(1200);
+                return words;
+            }
+        }
+        ADD_FAILURE() << "the program took no answer to " << words;
+        return words;
+    }
+
     // The settings file written and the table on the disk with its backup equal to it, while the
     // program runs on.
     void expect_saved(uint32_t operation)
@@ -288,18 +312,20 @@ TEST_F(ProgramRun, AClosedWindowEndsWithUserDetailsOpen)
 // earlier ones, the log goes on after a new start, and the class report reads it.
 TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThem)
 {
+    std::string right;
     {
         program_run run;
         HWND main = start(&run, true);
         ASSERT_NE(main, nullptr);
         answer_wrongly(main);
         answer_wrongly(main);
+        right = answer_rightly(main);
         TerminateProcess(run.process.hProcess, 9); // as a kill -9 or a power cut would
         DWORD code = 0;
         ASSERT_TRUE(wait_exit(&run, 10000, &code));
     }
     // The header, the learner's start record, then its answers.
-    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 2 * 40) << "both answers, whole";
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 3 * 40) << "every answer, whole";
     {
         program_run run;
         HWND main = start(&run, true); // the killed run saved no settings: a first run again
@@ -307,7 +333,7 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
         answer_wrongly(main);
         close(main, &run);
     }
-    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 3 * 40) << "the log went on after the kill";
+    EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 4 * 40) << "the log went on after the kill";
 
     // The class report beside the program, on these files.
     std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
@@ -480,5 +506,6 @@ int main(int argc, char** argv)
         return 2;
     }
     program_exe = windows_path(argv[1]);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // the view is read as a screen reader reads it
     return RUN_ALL_TESTS();
 }
