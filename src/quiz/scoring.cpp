@@ -10,6 +10,8 @@
 #include "store/user_table.h"
 #include "text/text.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint32_t half_limit = 0xFFFF;
 
@@ -41,10 +43,23 @@ void log_answer(bool correct, bool slow)
     log_append(column);
 }
 
-// The learner's id for the answer log: drawn at the first answer, never 0, and none another
-// learner of the table holds. 0 when the table cannot give or keep one.
-uint32_t learner_id(int32_t user)
+// The answers the table counts for the learner, over every operation and range.
+uint32_t answers_counted(int32_t user)
 {
+    uint32_t sum = 0;
+    for (uint32_t operation = 0; operation < operation_count; operation++)
+        for (uint32_t range = 0; range < range_count; range++)
+            if (read_field(&user_table, user, statistics_field(operation, range)) >= 0)
+                sum += user_table.scratch_number & half_limit;
+    return sum;
+}
+
+// The learner's id for the answer log: drawn at the first answer, never 0, and none another
+// learner of the table holds or the log has held (a deleted learner's history stays its own).
+// 0 when the table cannot give or keep one. *drawn says it is new.
+uint32_t learner_id(int32_t user, bool* drawn)
+{
+    *drawn = false;
     if (read_field(&user_table, user, field_learner_id) < 0)
         return 0;
     if (user_table.scratch_number != 0)
@@ -53,7 +68,7 @@ uint32_t learner_id(int32_t user)
     for (bool taken = true; taken;) {
         if (!quiz_random(&id))
             id = quiz_tick() * 2654435761u ^ static_cast<uint32_t>(user);
-        taken = id == 0;
+        taken = id == 0 || fact_log_holds(answer_log, id);
         for (int32_t r = find_by_status(&user_table, status_live, 0); r >= 0 && !taken;) {
             taken = r != user && read_field(&user_table, r, field_learner_id) >= 0 && user_table.scratch_number == id;
             int32_t next = next_live(&user_table, r);
@@ -63,7 +78,10 @@ uint32_t learner_id(int32_t user)
         }
     }
     user_table.scratch_number = id;
-    return write_field(&user_table, user, field_learner_id) >= 0 ? id : 0;
+    if (write_field(&user_table, user, field_learner_id) < 0)
+        return 0;
+    *drawn = true;
+    return id;
 }
 
 uint32_t number_of_digits(const char* typed, uint8_t* count)
@@ -117,7 +135,7 @@ uint32_t raise_statistics(uint32_t word, bool correct_in_time)
     return correct << 16 | answered;
 }
 
-bool record_answer(uint32_t correct, fact_answer* fact)
+bool record_answer(uint32_t correct, fact_answer* fact, learner_start* start)
 {
     bool slow = is_slow(quiz.answer_time_ms, quiz.problem_range);
     bool in_time = correct == 1 && !slow;
@@ -132,9 +150,13 @@ bool record_answer(uint32_t correct, fact_answer* fact)
         quiz.user_answered = user_word & half_limit;
         quiz.user_correct = user_word >> 16;
         if (fact) {
-            uint32_t id = learner_id(static_cast<int32_t>(quiz.problem_user));
+            auto user = static_cast<int32_t>(quiz.problem_user);
+            bool drawn = false;
+            uint32_t id = learner_id(user, &drawn);
             kept = id != 0;
             fill_fact(fact, id, correct == 1, slow);
+            if (start)
+                *start = drawn ? learner_start{id, fact->day, std::max(answers_counted(user), 1u) - 1} : learner_start{};
         }
     } else {
         show_not_saved();

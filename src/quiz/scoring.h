@@ -13,5 +13,6 @@ uint32_t raise_statistics(uint32_t word, bool correct_in_time);
 // Scores the answer now on screen (correct 1 or 0) for the learner, operation and range its
 // problem was drawn for, and logs it while the session log is under its limit. When fact is
 // given, it is filled with the answer's record for the answer log (the learner gets its id at
-// its first answer); false when the table could not keep the answer.
-bool record_answer(uint32_t correct, fact_answer* fact = nullptr);
+// its first answer, and start then says how many answers the table counted for it before this
+// one; otherwise start's id is 0); false when the table could not keep the answer.
+bool record_answer(uint32_t correct, fact_answer* fact = nullptr, learner_start* start = nullptr);

@@ -26,13 +26,14 @@ uint32_t run_length(uint32_t auto_end)
 void score_and_log(uint32_t request)
 {
     fact_answer fact;
+    learner_start start;
     bool logged;
     {
         std::lock_guard<plat::mutex> hold(shown_texts());
-        logged = record_answer(request == request_correct ? 1 : 0, &fact);
+        logged = record_answer(request == request_correct ? 1 : 0, &fact, &start);
     }
     if (logged)
-        append_fact(&answer_log, fact);
+        append_fact(&answer_log, fact, start.learner_id != 0 ? &start : nullptr);
 }
 
 // The request stays 10 until the next problem or the new run is in place: keys and clicks that

@@ -269,12 +269,20 @@ TEST_F(protocol_test, EachAnswerIsLoggedAsShownForTheLearnersId)
     answer_right();
     close_fact_log(&answer_log);
 
-    std::vector<fact_answer> logged;
-    read_fact_log((std::string(user_table.path) + " facts").c_str(),
-                  [](void* c, const fact_answer& f) { static_cast<std::vector<fact_answer>*>(c)->push_back(f); }, &logged);
+    struct : fact_log_reader {
+        std::vector<fact_answer> answers;
+        std::vector<learner_start> starts;
+        void answer(const fact_answer& f) override { answers.push_back(f); }
+        void start(const learner_start& s) override { starts.push_back(s); }
+    } log;
+    read_fact_log((std::string(user_table.path) + " facts").c_str(), &log);
+    const std::vector<fact_answer>& logged = log.answers;
     ASSERT_EQ(logged.size(), 2u);
     uint32_t id = word_of(0, field_learner_id);
     EXPECT_NE(id, 0u);
+    ASSERT_EQ(log.starts.size(), 1u) << "once, with the first answer";
+    EXPECT_EQ(log.starts[0].learner_id, id);
+    EXPECT_EQ(log.starts[0].counted_before, 0u);
     EXPECT_EQ(logged[0].learner_id, id);
     EXPECT_EQ(logged[0].operation, operation_sub);
     EXPECT_EQ(logged[0].a, shown_a);

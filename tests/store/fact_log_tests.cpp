@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -58,11 +60,12 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t
 
 std::vector<uint32_t> ids_in(const std::string& path, int64_t* count)
 {
-    std::vector<uint32_t> ids;
-    *count = read_fact_log(
-        path.c_str(), [](void* c, const fact_answer& f) { static_cast<std::vector<uint32_t>*>(c)->push_back(f.learner_id); },
-        &ids);
-    return ids;
+    struct : fact_log_reader {
+        std::vector<uint32_t> ids;
+        void answer(const fact_answer& f) override { ids.push_back(f.learner_id); }
+    } reader;
+    *count = read_fact_log(path.c_str(), &reader);
+    return reader.ids;
 }
 
 } // namespace
@@ -151,4 +154,80 @@ TEST(FactLog, ALogItCannotWriteStopsQuietlyAndLosesNothing)
     append_fact(&log, sample());
     close_fact_log(&log);
     EXPECT_FALSE(plat::file_exists((missing + " facts").c_str()));
+}
+
+namespace {
+
+bool same_tally(const fact_tally& x, const fact_tally& y)
+{
+    return std::tie(x.learner_id, x.operation, x.a, x.b, x.ranges, x.tries, x.wrong, x.in_time, x.best_ms, x.last_ms,
+                    x.last_verdict, x.last_mix, x.last_slash, x.recent_fluent, x.last_wrong, x.last_wrong_digits) ==
+           std::tie(y.learner_id, y.operation, y.a, y.b, y.ranges, y.tries, y.wrong, y.in_time, y.best_ms, y.last_ms,
+                    y.last_verdict, y.last_mix, y.last_slash, y.recent_fluent, y.last_wrong, y.last_wrong_digits);
+}
+
+// Every figure a reader can take from the log: its facts, weeks and starts.
+void expect_same_book(const std::string& before_path, const std::string& after_path)
+{
+    fact_book before, after;
+    ASSERT_GT(read_fact_log(before_path.c_str(), &before), 0);
+    ASSERT_GT(read_fact_log(after_path.c_str(), &after), 0);
+    ASSERT_EQ(before.facts.size(), after.facts.size());
+    for (const auto& [key, tally] : before.facts)
+        EXPECT_TRUE(after.facts.count(key) && same_tally(tally, after.facts[key])) << std::get<2>(key);
+    ASSERT_EQ(before.weeks.size(), after.weeks.size());
+    for (const auto& [key, w] : before.weeks)
+        EXPECT_TRUE(after.weeks.count(key) && after.weeks[key].answers == w.answers &&
+                    after.weeks[key].in_time == w.in_time);
+    ASSERT_EQ(before.starts.size(), after.starts.size());
+    EXPECT_EQ(before.starts.front().counted_before, after.starts.front().counted_before);
+}
+
+} // namespace
+
+// Past its limit the log folds its oldest answers into totals on opening: every figure stays,
+// the newest answers stay byte for byte, and a fact answered more often than a 16-bit count
+// holds is split over records that add up to it.
+TEST(FactLog, FoldingKeepsEveryFigureAndTheNewestAnswersAsTheyAre)
+{
+    test_folder folder;
+    std::string table = folder.path("SUTR.lbf"), log_path = table + " facts", copy = folder.path("before");
+    std::vector<uint8_t> bytes = header();
+    uint8_t start[fact_record_size];
+    encode_start(learner_start{7, 20000, 12}, start);
+    bytes.insert(bytes.end(), start, start + sizeof start);
+    const size_t answers = fold_from_bytes / fact_record_size + 10;
+    for (size_t i = 0; i < answers; i++) {
+        fact_answer f = sample();
+        bool first_fact = i < 70000; // one fact answered 70,000 times first
+        f.learner_id = i % 5 == 0 && !first_fact ? 7 : 0x12345678;
+        f.day = 20000 + static_cast<uint32_t>(i / 20000); // several weeks
+        f.a = first_fact ? 7 : 2 + static_cast<uint32_t>(i % 9);
+        f.b = first_fact ? 8 : 3 + static_cast<uint32_t>(i % 4);
+        f.range = static_cast<uint8_t>(i % 3);
+        f.verdict = static_cast<uint8_t>(i * 7 % 11 % 3);
+        f.ms = 500 + static_cast<uint32_t>(i * 37 % 5000);
+        f.typed = static_cast<uint32_t>(i % 100);
+        std::vector<uint8_t> record = record_of(f);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    ASSERT_TRUE(write_bytes(log_path, bytes) && write_bytes(copy, bytes));
+    ASSERT_TRUE(write_bytes(log_path + " New", {1, 2, 3})) << "a fold cut short before";
+
+    fact_log log{};
+    open_fact_log(&log, table.c_str());
+    EXPECT_EQ(log.state, fact_log_state::open);
+    EXPECT_TRUE(fact_log_holds(log, 7) && fact_log_holds(log, 0x12345678) && !fact_log_holds(log, 8));
+    close_fact_log(&log);
+    EXPECT_FALSE(plat::file_exists((log_path + " New").c_str()));
+    std::vector<uint8_t> folded = read_bytes(log_path);
+    size_t kept = fold_keep_answers * fact_record_size;
+    ASSERT_LT(folded.size(), kept + 1000 * fact_record_size) << "bounded";
+    EXPECT_TRUE(std::equal(folded.end() - kept, folded.end(), bytes.end() - kept)) << "the newest, as they were";
+    expect_same_book(copy, log_path);
+
+    // Folding a folded log again, down to two answers, still keeps every figure.
+    ASSERT_TRUE(fold_fact_log(log_path.c_str(), 2));
+    expect_same_book(copy, log_path);
+    EXPECT_FALSE(fold_fact_log(log_path.c_str(), 2)) << "nothing more to fold";
 }
