@@ -93,7 +93,7 @@ std::string iso_date(uint32_t day)
     uint32_t mp = (5 * day_of_year + 2) / 153;
     uint32_t d = day_of_year - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
     uint32_t y = year_of_era + era * 400 + (m <= 2);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", y, m, d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", y % 10000, m, d);
     return text;
 }
