@@ -83,7 +83,7 @@ h2,caption{break-after:avoid}.learners>h2{display:none}
 article.learner{break-before:page;break-inside:avoid;border:0;margin:0;padding:0}
 table.grid{font-size:9pt}section.files{break-before:page}
 table.facts{width:100%;table-layout:fixed;font-size:6.5pt;break-inside:avoid}table.facts th,table.facts td{min-width:0;padding:0}
-.progress{flex-wrap:nowrap;break-inside:avoid}}
+.progress{flex-wrap:nowrap;break-inside:avoid}h4,p.fkey{break-after:avoid}}
 </style>
 )";
 
