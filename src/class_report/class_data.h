@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/report_text.h"
+#include "store/fact_log.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,8 @@ struct source_file {
     std::string shown;    // the full path, in UTF-8, for the list of files
     std::string label;    // its folder and name, in UTF-8, shown beside each of its learners
     std::string problem;  // why it was passed over; empty when it was read
-    std::string log_note; // what became of its answer log beside it; empty when it was read
+    std::string log_note; // what became of its answer log beside it; empty when it was read whole
+    bool log_read = false;
     uint32_t learners = 0;
 };
 
@@ -33,11 +35,15 @@ struct learner {
     uint32_t id = 0;        // in the answer log; 0 before the first answer
     learner_score score{};
     std::vector<fact_summary> practise; // the facts to practise next, most needed first
+    std::vector<fact_tally> facts;      // every fact in the log, by operation and then the numbers shown
+    std::vector<week_tally> weeks;      // the weeks with answers in the log, oldest first
 };
 
 // A fact missed across the class: by how many learners, and how many times in all.
 struct missed_fact {
     std::string shown;
+    uint8_t operation = 0;
+    uint32_t a = 0, b = 0;
     uint32_t learners = 0, times = 0;
 };
 

@@ -22,6 +22,7 @@ struct output_paths {
     std::string html; // empty: no page
     std::string csv;  // empty: no tables
     std::string learners_csv;
+    std::string facts_csv;
 };
 
 std::string two_digits(uint32_t n) { return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10); }
@@ -76,8 +77,9 @@ bool dated_outputs(const std::string& date, output_paths* out)
         return false;
     for (int n = 1; n < 1000; n++) {
         std::string base = folder + "Sumtrail class report " + date + (n == 1 ? "" : " (" + std::to_string(n) + ")");
-        output_paths p{base + ".htm", base + ".csv", learners_csv_path(base + ".csv")};
-        if (!report_system::exists(p.html) && !report_system::exists(p.csv) && !report_system::exists(p.learners_csv)) {
+        output_paths p{base + ".htm", base + ".csv", learners_csv_path(base + ".csv"), facts_csv_path(base + ".csv")};
+        if (!report_system::exists(p.html) && !report_system::exists(p.csv) && !report_system::exists(p.learners_csv) &&
+            !report_system::exists(p.facts_csv)) {
             *out = p;
             return true;
         }
@@ -98,7 +100,7 @@ std::vector<std::string> input_paths(const report_options& options)
 std::string clashing_output(const output_paths& out, const std::vector<std::string>& inputs)
 {
     std::vector<std::string> outputs;
-    for (const std::string* p : {&out.html, &out.csv, &out.learners_csv})
+    for (const std::string* p : {&out.html, &out.csv, &out.learners_csv, &out.facts_csv})
         if (!p->empty())
             outputs.push_back(*p);
     for (size_t i = 0; i < outputs.size(); i++) {
@@ -153,8 +155,9 @@ void read_sources(const std::vector<std::string>& inputs, class_data* data)
         source.problem = read_learners_file(inputs[i], data->sources.size(), data->learners);
         source.learners = static_cast<uint32_t>(data->learners.size() - before);
         if (source.problem.empty()) {
-            source.log_note = read_practice(source, data->sources.size(), data->learners, &data->most_missed);
-            data->any_fact_log = data->any_fact_log || source.log_note.empty();
+            source.log_note =
+                read_practice(source, data->sources.size(), data->learners, &data->most_missed, &source.log_read);
+            data->any_fact_log = data->any_fact_log || source.log_read;
         }
         if (!source.problem.empty())
             report_system::problem_line(inputs[i] + ": " + source.problem);
@@ -209,6 +212,7 @@ bool write_outputs(const output_paths& out, const class_data& data)
     if (!out.csv.empty()) {
         ok = write_output(out.csv, ranges_csv(data)) && ok;
         ok = write_output(out.learners_csv, learners_csv(data)) && ok;
+        ok = write_output(out.facts_csv, facts_csv(data)) && ok;
     }
     return ok;
 }
@@ -224,7 +228,8 @@ int make_report(const report_options& options)
     report_system::local_time now = report_time();
     output_paths out;
     if (!options.html.empty() || !options.csv.empty())
-        out = {options.html, options.csv, options.csv.empty() ? std::string() : learners_csv_path(options.csv)};
+        out = {options.html, options.csv, options.csv.empty() ? std::string() : learners_csv_path(options.csv),
+               options.csv.empty() ? std::string() : facts_csv_path(options.csv)};
     else if (!dated_outputs(date_text(now), &out)) {
         report_system::problem_line(std::string(program_name) + ": no folder to write the report into");
         return exit_not_written;
@@ -256,18 +261,20 @@ std::vector<std::string> help_lines()
         "",
         "Makes one class report from Sumtrail learners' files (SUTR.lbf, \"SUTR.lbf Bak\" or copies",
         "of them under any name): a web page that names first the learners who need attention, then",
-        "gives every learner's points, level, grade and ranges, one learner a sheet when printed;",
-        "and two CSV tables for a spreadsheet. The files are only read, even while Sumtrail runs.",
+        "gives every learner's points, level, grade and ranges, and from the answer log beside a file",
+        "its facts and weeks, one learner a sheet when printed; and three CSV tables for a spreadsheet.",
+        "The files are only read, even while Sumtrail runs.",
         "",
         "  FILE ...     learners' files, merged into one report; without any, the SUTR.lbf that",
         "               Sumtrail uses when it is started from this program's folder",
         "  --html FILE  write the web page to FILE",
-        "  --csv FILE   write the table of ranges to FILE, and the table of learners beside it,",
-        "               with -learners before the extension (class.csv, class-learners.csv)",
+        "  --csv FILE   write the table of ranges to FILE, and beside it the table of learners and",
+        "               the table of facts from the answer logs, with -learners and -facts before",
+        "               the extension (class.csv, class-learners.csv, class-facts.csv)",
         "  --no-open    do not open the page in the web browser",
         "  --help       show this text",
         "",
-        std::string("Without --html and --csv, all three go into ") + report_system::default_output_place() +
+        std::string("Without --html and --csv, all four go into ") + report_system::default_output_place() +
             ",",
         "under a name with today's date.",
     };

@@ -68,12 +68,21 @@ std::string parse_command_line(const std::vector<std::string>& args, report_opti
     return std::string();
 }
 
-std::string learners_csv_path(const std::string& ranges_csv_path)
+namespace {
+
+// "class.csv" with the mark before its extension: "class-learners.csv".
+std::string beside_csv_path(const std::string& ranges_csv_path, const char* mark)
 {
     size_t folder_end = ranges_csv_path.find_last_of("\\/");
     size_t dot = ranges_csv_path.find_last_of('.');
     if (dot == std::string::npos || (folder_end != std::string::npos && dot < folder_end) ||
         dot == (folder_end == std::string::npos ? 0 : folder_end + 1))
-        return ranges_csv_path + "-learners";
-    return ranges_csv_path.substr(0, dot) + "-learners" + ranges_csv_path.substr(dot);
+        return ranges_csv_path + mark;
+    return ranges_csv_path.substr(0, dot) + mark + ranges_csv_path.substr(dot);
 }
+
+} // namespace
+
+std::string learners_csv_path(const std::string& ranges_csv_path) { return beside_csv_path(ranges_csv_path, "-learners"); }
+
+std::string facts_csv_path(const std::string& ranges_csv_path) { return beside_csv_path(ranges_csv_path, "-facts"); }

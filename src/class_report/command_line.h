@@ -20,3 +20,5 @@ std::string parse_command_line(const std::vector<std::string>& args, report_opti
 // The file the table of learners goes to, beside the table of ranges: "-learners" is put before
 // the extension ("class.csv" gives "class-learners.csv").
 std::string learners_csv_path(const std::string& ranges_csv_path);
+// And the table of facts, the same way with "-facts" ("class-facts.csv").
+std::string facts_csv_path(const std::string& ranges_csv_path);

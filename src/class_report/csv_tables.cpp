@@ -1,7 +1,8 @@
-// Writes the per-range and the per-learner CSV tables of a class report.
+// Writes the per-range, the per-learner and the per-fact CSV tables of a class report.
 #include "class_report/csv_tables.h"
 
 #include "class_report/code_page.h"
+#include "class_report/practice.h"
 #include "quiz/modes.h"
 #include "report/levels.h"
 #include "text/text.h"
@@ -99,6 +100,40 @@ std::string learners_csv(const class_data& data)
         out += ',';
         append_csv(out, l.notes_utf8);
         out += "\r\n";
+    }
+    return out;
+}
+
+std::string facts_csv(const class_data& data)
+{
+    std::string out = byte_order_mark;
+    out += "learner,source,fact,operation,tries,wrong,in time,best time (ms),last time (ms),state,last wrong answer\r\n";
+    for (const learner& l : data.learners) {
+        if (l.facts.empty())
+            continue;
+        std::string fields = learner_fields(data, l);
+        for (const fact_tally& t : l.facts) {
+            out += fields;
+            std::string shown = shown_problem(t);
+            append_csv(out, t.operation == operation_squ ? shown + "\xC2\xB2" : shown);
+            out += ',';
+            append_csv(out, t.operation < operation_count ? operation_names[t.operation] : "");
+            for (uint32_t n : {t.tries, t.wrong, t.in_time}) {
+                out += ',';
+                append_decimal(out, n);
+            }
+            out += ',';
+            if (t.best_ms != 0)
+                append_decimal(out, t.best_ms);
+            out += ',';
+            append_decimal(out, t.last_ms);
+            out += ',';
+            append_csv(out, state_words(state_of(&t)));
+            out += ',';
+            if (t.last_wrong_digits > 0)
+                out += as_typed(t.last_wrong, t.last_wrong_digits);
+            out += "\r\n";
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include "class_report/attention.h"
 #include "class_report/code_page.h"
+#include "class_report/fact_pages.h"
 #include "quiz/modes.h"
 #include "report/levels.h"
 
@@ -57,6 +58,22 @@ table.grid b{display:block}
 .notes{margin:.4em 0 0;white-space:pre-wrap;overflow-wrap:anywhere;border-left:3px solid var(--line);padding:.1em .6em}
 .none{color:var(--soft)}
 table.files{min-width:30em}table.files td{overflow-wrap:anywhere}
+h4{font-size:10pt;margin:.8em 0 .2em}
+.progress{display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:flex-start}
+.chart{flex:0 1 18em;min-width:0}svg.weeks{display:block;width:100%;height:5.5em}
+.legend{font-size:8pt;color:var(--soft)}.bar{display:inline-block;width:.8em;height:.8em;margin:0 .25em 0 .6em;background:#7d8fb3;vertical-align:-.05em}.bar.in{background:#2f7d32}
+.legend .bar:first-child{margin-left:0}
+table.weeks{width:auto;font-size:8pt}table.weeks th,table.weeks td{padding:0 .4em}
+table.facts{width:auto;font-size:7.5pt;line-height:1.2;margin-top:.6em}
+table.facts th,table.facts td{min-width:3.3em;padding:.1em .2em;text-align:center;vertical-align:middle;font-weight:400}
+table.facts thead th,table.facts tbody th{background:#eef0f4;font-weight:600}
+table.facts i{position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap}
+table.facts td.x{background:#eef0f4}
+.f1,.f2,.f3{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+.f1{background:#f6c9c3}.f2{background:#fdf0a6}.f3{background:#c6e8c4}
+table.facts td.f1::after{content:" \2717";content:" \2717"/""}
+table.facts td.f2::after{content:" ~";content:" ~"/""}
+table.facts td.f3::after{content:" \2713";content:" \2713"/""}
 @media (max-width:30em){body{padding:.6em}header.top{flex-wrap:wrap}}
 @page{margin:12mm 10mm}
 @media print{body{padding:0;max-width:none;font-size:9pt}.wide{overflow:visible}
@@ -64,7 +81,9 @@ table.files{min-width:30em}table.files td{overflow-wrap:anywhere}
 thead{display:table-header-group}tr{break-inside:avoid}a{text-decoration:none;color:inherit}
 h2,caption{break-after:avoid}.learners>h2{display:none}
 article.learner{break-before:page;break-inside:avoid;border:0;margin:0;padding:0}
-table.grid{font-size:9pt}section.files{break-before:page}}
+table.grid{font-size:9pt}section.files{break-before:page}
+table.facts{width:100%;table-layout:fixed;font-size:6.5pt;break-inside:avoid}table.facts th,table.facts td{min-width:0;padding:0}
+.progress{flex-wrap:nowrap;break-inside:avoid}h4,p.fkey{break-after:avoid}}
 </style>
 )";
 
@@ -564,10 +583,22 @@ void learner_practice(std::string& out, const class_data&, const learner& l, siz
     out += "</ul>\n";
 }
 
+// From the answer log: the answers week by week, and the grids of the facts practised.
+void learner_progress(std::string& out, const class_data&, const learner& l, size_t index)
+{
+    learner_weeks(out, l, index);
+}
+
+void learner_facts(std::string& out, const class_data&, const learner& l, size_t index)
+{
+    learner_fact_grids(out, l, index);
+}
+
 void learner_page(std::string& out, const class_data& data, const learner& l, size_t index)
 {
     using part = void (*)(std::string&, const class_data&, const learner&, size_t);
-    static const part parts[] = {learner_heading, learner_level, learner_grid, learner_practice, learner_notes};
+    static const part parts[] = {learner_heading, learner_level, learner_grid, learner_practice,
+                                 learner_notes,   learner_progress, learner_facts};
     learner_id(out, "<article class=\"learner\" id=\"", index);
     learner_id(out, "\" aria-labelledby=\"h", index);
     out += "\">";

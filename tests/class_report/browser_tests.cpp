@@ -2,6 +2,7 @@
 #include "class_report/learner_tables.h"
 #include "class_report/tool_run.h"
 #include "platform/platform.h"
+#include "store/fact_log.h"
 #include "support/common/test_files.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,32 @@ std::vector<crafted_learner> varied_class(size_t count)
     return learners;
 }
 
+// The answer log of the first learners: the 400 facts of Mul 1-20 in every state, over five weeks,
+// for the first; squares of 2-99 and a little subtraction for the second.
+std::vector<uint8_t> varied_log()
+{
+    std::vector<uint8_t> bytes = {'S', 'U', 'T', 'R', 'F', 'A', 'C', 'T', 1, 0, 0, 0, 40, 0, 0, 0};
+    auto put = [&bytes](uint32_t id, uint8_t operation, uint8_t range, uint32_t a, uint32_t b, uint8_t verdict, uint32_t ms,
+                        uint32_t day) {
+        fact_answer f{id, day, operation, range, false, verdict, false, a, b, 7, 1, 8, ms};
+        uint8_t record[fact_record_size];
+        encode_fact(f, record);
+        bytes.insert(bytes.end(), record, record + sizeof record);
+    };
+    for (uint32_t a = 1; a <= 20; a++)
+        for (uint32_t b = 1; b <= 20; b++) {
+            uint32_t kind = (a * 7 + b * 3) % 5; // 0 never seen, then wrong, slow, fluent
+            for (uint32_t n = 0; kind > 0 && n < (a + b) % 4 + 1; n++)
+                put(1, 2, 3, a, b, kind == 1 ? verdict_wrong : verdict_in_time, kind == 2 ? 4500 : 1800 + 100 * n,
+                    20157 + (a + b) % 35);
+        }
+    put(1, 2, 3, 20, 20, verdict_in_time, 9900, 20157); // the last cell's best time: 9.9s
+    for (uint32_t a = 2; a <= 99; a += 3)
+        put(2, 5, 5, a, 0, a % 2 ? verdict_in_time : verdict_wrong, 2000, 20160);
+    put(2, 1, 0, 12, 7, verdict_in_time, 1500, 20160);
+    return bytes;
+}
+
 class Browser : public ::testing::Test {
 protected:
     test_folder folder, profile;
@@ -89,10 +116,13 @@ protected:
     {
         std::vector<crafted_learner> first = varied_class(learners), second = {first[0]};
         second[0].notes = "On the laptop";
+        first[0].id = 1;
+        first[1].id = 2;
         ASSERT_TRUE(plat_folder("Room 4"));
         ASSERT_TRUE(plat_folder("Room 7"));
         ASSERT_TRUE(write_bytes(folder.path("Room 4\\SUTR.lbf"), learners_file_bytes(first, 2)));
         ASSERT_TRUE(write_bytes(folder.path("Room 7\\SUTR.lbf"), learners_file_bytes(second)));
+        ASSERT_TRUE(write_bytes(folder.path("Room 4\\SUTR.lbf facts"), varied_log()));
         tool_result run = run_tool({"--html", native(page), "--no-open", native(folder.path("Room 4\\SUTR.lbf")),
                                     native(folder.path("Room 7\\SUTR.lbf")), native(folder.path("missing.lbf"))});
         ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -152,6 +182,15 @@ TEST_F(Browser, PrintsOneLearnerPerPage)
             << "the notes: " << pages[p];
     }
     EXPECT_EQ(learner_pages, 34u);
+
+    // The 20 by 20 grid on one sheet, its last column too.
+    size_t grid_sheets = 0;
+    for (const std::string& p : pages)
+        if (p.find("Mul 1-20: A X B") != std::string::npos) {
+            grid_sheets++;
+            EXPECT_NE(p.find("9.9s"), std::string::npos) << "the last cell: " << p;
+        }
+    EXPECT_EQ(grid_sheets, 1u);
 }
 
 // At a phone's width (320 CSS pixels) nothing scrolls the page sideways, and axe-core finds no

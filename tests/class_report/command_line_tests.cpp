@@ -47,7 +47,7 @@ TEST(CommandLine, BadLinesSayWhatIsWrong)
     }
 }
 
-TEST(CommandLine, LearnersTableGoesBesideTheRangesTable)
+TEST(CommandLine, LearnersAndFactsTablesGoBesideTheRangesTable)
 {
     const struct {
         const char* ranges;
@@ -62,4 +62,6 @@ TEST(CommandLine, LearnersTableGoesBesideTheRangesTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(learners_csv_path(c.ranges), c.learners) << c.ranges;
+    EXPECT_EQ(facts_csv_path("C:\\Reports\\class.csv"), "C:\\Reports\\class-facts.csv");
+    EXPECT_EQ(facts_csv_path("out/class"), "out/class-facts");
 }

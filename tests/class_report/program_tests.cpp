@@ -346,11 +346,12 @@ TEST_F(Program, WithoutOutputsItWritesDatedFilesAndNeverReplacesAnEarlierReport)
         EXPECT_EQ(result.exit_code, 0) << result.err;
     }
     std::vector<std::string> names = file_names(documents.dir());
-    ASSERT_EQ(names.size(), 6u);
+    ASSERT_EQ(names.size(), 8u);
     std::string date = names[0].substr(22, 10);
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "Sumtrail class report " + date + " (2)-learners.csv", "Sumtrail class report " + date + " (2).csv",
-                         "Sumtrail class report " + date + " (2).htm", "Sumtrail class report " + date + "-learners.csv",
+                         "Sumtrail class report " + date + " (2)-facts.csv", "Sumtrail class report " + date + " (2)-learners.csv",
+                         "Sumtrail class report " + date + " (2).csv", "Sumtrail class report " + date + " (2).htm",
+                         "Sumtrail class report " + date + "-facts.csv", "Sumtrail class report " + date + "-learners.csv",
                          "Sumtrail class report " + date + ".csv", "Sumtrail class report " + date + ".htm"}));
     EXPECT_TRUE(date.size() == 10 && date[4] == '-' && date[7] == '-') << date;
 }

@@ -1,7 +1,8 @@
 // Writes learners' files of made-up learners for pictures and timings: sample_tables FOLDER [LEARNERS]
 //
 // With no count it writes two class files, "Room 4/SUTR.lbf" and "Room 7/SUTR.lbf", of a few
-// learners each, some with notes and some just started; with a count it writes one SUTR.lbf of
+// learners each, some with notes and some just started, and beside Room 4's file an answer log of
+// its first learners' last weeks; with a count it writes one SUTR.lbf of
 // that many learners with made-up names and figures, and plain.htm: the rows of the report's
 // class table for them as a plain HTML table, with no style, the yardstick of the page's speed.
 #include "class_report/code_page.h"
@@ -9,6 +10,7 @@
 #include "quiz/modes.h"
 #include "report/levels.h"
 #include "report/report_text.h"
+#include "store/fact_log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,38 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
+// Weeks of drill on Mul 1-10 for learners 1 to count, each better the more skill it has, and a
+// few squares: the answer log beside a class file.
+std::vector<uint8_t> practice_log(uint32_t count)
+{
+    std::vector<uint8_t> bytes = {'S', 'U', 'T', 'R', 'F', 'A', 'C', 'T', 1, 0, 0, 0, 40, 0, 0, 0};
+    uint32_t state = 77;
+    const uint32_t first_day = 20157 - 7 * 8; // eight weeks before 2025-03-10
+    for (uint32_t id = 1; id <= count; id++) {
+        uint32_t skill = 60 + 10 * id, answers = 150 + 60 * id;
+        for (uint32_t n = 0; n < answers; n++) {
+            fact_answer f{};
+            f.learner_id = id;
+            f.day = first_day + n * 60 / answers + next_random(&state) % 4;
+            bool square = n % 9 == 0;
+            f.operation = square ? 5 : 2;
+            f.a = square ? 2 + next_random(&state) % 11 : 1 + next_random(&state) % (3 + n * 8 / answers);
+            f.b = square ? 0 : 1 + next_random(&state) % 10;
+            f.expected = square ? f.a * f.a : f.a * f.b;
+            uint32_t roll = next_random(&state) % 100;
+            f.verdict = roll < skill * 3 / 4 ? verdict_in_time : roll < skill ? verdict_slow : verdict_wrong;
+            f.ms = f.verdict == verdict_in_time ? 1200 + next_random(&state) % (roll < skill / 2 ? 1800 : 4000)
+                                                : 6500 + next_random(&state) % 3000;
+            f.typed = f.verdict == verdict_wrong ? f.expected + 1 : f.expected;
+            f.typed_digits = static_cast<uint8_t>(std::to_string(f.typed).size());
+            uint8_t record[fact_record_size];
+            encode_fact(f, record);
+            bytes.insert(bytes.end(), record, record + sizeof record);
+        }
+    }
+    return bytes;
+}
+
 bool write_classes(const std::string& folder)
 {
     std::vector<crafted_learner> room4 = {
@@ -67,9 +101,13 @@ bool write_classes(const std::string& folder)
         practised("Kip", "", 50, 20, 8),
         practised("Zo\xeb", "", 92, 50, 9),
     };
+    room4[0].id = 1;
+    room4[1].id = 2;
+    room4[2].id = 3;
     for (const char* room : {"/Room 4", "/Room 7"})
         ::mkdir((folder + room).c_str(), 0755);
     return write_file(folder + "/Room 4/SUTR.lbf", learners_file_bytes(room4, 4)) &&
+           write_file(folder + "/Room 4/SUTR.lbf facts", practice_log(3)) &&
            write_file(folder + "/Room 7/SUTR.lbf", learners_file_bytes(room7, 3));
 }
 

@@ -2,6 +2,7 @@
 #include "class_report/csv_reader.h"
 #include "class_report/learner_tables.h"
 #include "class_report/tool_run.h"
+#include "store/fact_log.h"
 #include "support/common/test_files.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,31 @@ std::vector<crafted_learner> risky_class()
         l.notes = r.text;
         l.words[0][0] = word_of(20, 15);
         l.words[5][2] = word_of(5, 5);
+        l.id = static_cast<uint32_t>(learners.size() + 1);
         learners.push_back(l);
         crafted_learner named = l;
         named.name = r.text; // and names too
         named.notes = "";
+        named.id = static_cast<uint32_t>(learners.size() + 1);
         learners.push_back(named);
     }
     return learners;
+}
+
+// Every learner's answers in the log: 12 - 7 right in time, the square of 12 typed wrongly as 0140.
+std::vector<uint8_t> risky_log(size_t learners)
+{
+    std::vector<uint8_t> bytes = {'S', 'U', 'T', 'R', 'F', 'A', 'C', 'T', 1, 0, 0, 0, 40, 0, 0, 0};
+    for (uint32_t id = 1; id <= learners; id++) {
+        fact_answer sub{id, 20157, 1, 0, false, verdict_in_time, false, 12, 7, 5, 1, 5, 1200};
+        fact_answer squ{id, 20157, 5, 0, false, verdict_wrong, false, 12, 0, 140, 4, 144, 5000};
+        for (const fact_answer& f : {sub, squ}) {
+            uint8_t record[fact_record_size];
+            encode_fact(f, record);
+            bytes.insert(bytes.end(), record, record + sizeof record);
+        }
+    }
+    return bytes;
 }
 
 std::vector<csv_row> read_table(const std::string& path)
@@ -59,11 +78,12 @@ class Spreadsheet : public ::testing::Test {
 protected:
     test_folder folder;
     std::string table = folder.path("SUTR.lbf"), csv = folder.path("class.csv"),
-                learners_csv = folder.path("class-learners.csv");
+                learners_csv = folder.path("class-learners.csv"), facts_csv = folder.path("class-facts.csv");
 
     void SetUp() override
     {
         ASSERT_TRUE(write_bytes(table, learners_file_bytes(risky_class())));
+        ASSERT_TRUE(write_bytes(table + " facts", risky_log(2 * std::size(risky))));
         tool_result run = run_tool({"--csv", native(csv), native(table)});
         ASSERT_EQ(run.exit_code, 0) << run.err;
     }
@@ -110,6 +130,21 @@ TEST_F(Spreadsheet, RiskyTextIsQuotedBehindAnApostropheAndNumbersStayNumbers)
     EXPECT_EQ(csv_row(add.begin() + 2, add.end()), (csv_row{"Add", "1 to 10", "20", "15", "75", "yes", "0"}));
     const csv_row& squ = ranges[1 + 5 * 7 + 2];
     EXPECT_EQ(csv_row(squ.begin() + 2, squ.end()), (csv_row{"Squ", "2 to 24", "5", "5", "100", "no", ""}));
+
+    // A line per learner and fact, the learner named as in the other tables.
+    std::vector<csv_row> facts = read_table(facts_csv);
+    ASSERT_EQ(facts.size(), 1 + 2 * 2 * std::size(risky));
+    EXPECT_EQ(facts[0], (csv_row{"learner", "source", "fact", "operation", "tries", "wrong", "in time", "best time (ms)",
+                                 "last time (ms)", "state", "last wrong answer"}));
+    std::map<std::string, int> fact_names;
+    for (size_t n = 1; n < facts.size(); n++)
+        fact_names[facts[n][0]]++;
+    for (const auto& r : risky)
+        EXPECT_EQ(fact_names[r.field], 2) << "a name " << r.text;
+    EXPECT_EQ(csv_row(facts[1].begin() + 2, facts[1].end()),
+              (csv_row{"12 - 7", "Sub", "1", "0", "1", "1200", "1200", "known but slow", ""}));
+    EXPECT_EQ(csv_row(facts[2].begin() + 2, facts[2].end()),
+              (csv_row{"12\xc2\xb2", "Squ", "1", "1", "0", "", "5000", "not known", "0140"}));
 }
 
 #ifndef _WIN32
@@ -190,7 +225,7 @@ TEST_F(Spreadsheet, LibreOfficeRunsNoFormulaAndMakesNoDate)
     ASSERT_FALSE(read_bytes(soffice).empty() && read_bytes("/usr/bin/libreoffice").empty())
         << "libreoffice-calc-nogui is needed: run scripts/bootstrap";
     test_folder profile;
-    for (const std::string& path : {csv, learners_csv}) {
+    for (const std::string& path : {csv, learners_csv, facts_csv}) {
         // Comma, double quote, UTF-8, from line 1, Dutch, detect special numbers, evaluate formulas.
         tool_result run = run_tool({"-env:UserInstallation=file://" + native(profile.dir()), "--headless",
                                     "--infilter=CSV:44,34,76,1,,1043,false,true,false,false,false,-1,true",
@@ -202,10 +237,13 @@ TEST_F(Spreadsheet, LibreOfficeRunsNoFormulaAndMakesNoDate)
     auto ranges = sheet_rows(std::string(bytes.begin(), bytes.end()));
     bytes = read_bytes(folder.path("class-learners.fods"));
     auto learners = sheet_rows(std::string(bytes.begin(), bytes.end()));
+    bytes = read_bytes(folder.path("class-facts.fods"));
+    auto facts = sheet_rows(std::string(bytes.begin(), bytes.end()));
     ASSERT_EQ(ranges.size(), 1 + 2 * std::size(risky) * 42);
+    ASSERT_EQ(facts.size(), 1 + 2 * 2 * std::size(risky));
     ASSERT_EQ(learners.size(), 1 + 2 * std::size(risky));
 
-    for (const auto* rows : {&ranges, &learners})
+    for (const auto* rows : {&ranges, &learners, &facts})
         for (size_t n = 0; n < rows->size(); n++)
             for (size_t k = 0; k < (*rows)[n].size(); k++) {
                 const sheet_cell& c = (*rows)[n][k];
@@ -221,6 +259,14 @@ TEST_F(Spreadsheet, LibreOfficeRunsNoFormulaAndMakesNoDate)
         for (size_t column : {4, 5, 6})
             EXPECT_EQ(row[column].type, "float") << row[column].text;
         EXPECT_EQ(row.size() > 8 && row[8].type == "float", row[7].text == "yes") << "points are numbers or empty";
+    }
+    for (size_t n = 1; n < facts.size(); n++) {
+        const std::vector<sheet_cell>& row = facts[n];
+        ASSERT_GE(row.size(), 10u);
+        EXPECT_EQ(row[2].type, "string") << "the fact " << row[2].text;
+        for (size_t column : {4, 5, 6, 8})
+            EXPECT_EQ(row[column].type, "float") << row[column].text;
+        EXPECT_EQ(row[9].type, "string") << row[9].text;
     }
     std::map<std::string, int> shown;
     for (size_t n = 1; n < learners.size(); n++) {
