@@ -28,10 +28,12 @@ std::string grid_id(size_t index, const fact_grid& g)
 // (7 X 5 is row 7, column 5)".
 std::string how_to_read(const fact_grid& g)
 {
-    if (g.operation == operation_squ)
-        return "the squares, each number by its tens down and its units across (" +
-               std::to_string(g.rows.back() + g.columns[3]) + " is row " + std::to_string(g.rows.back()) +
-               ", column 3)";
+    if (g.operation == operation_squ) {
+        const number_range& r = range_of(g.operation, g.range);
+        uint32_t last = r.offset + r.count; // an example inside the range: its last number
+        return "the squares, each number by its tens down and its units across (" + std::to_string(last) +
+               " is row " + std::to_string(last / 10 * 10) + ", column " + std::to_string(last % 10) + ")";
+    }
     uint32_t row = g.rows[std::min<size_t>(6, g.rows.size() - 1)], column = g.columns[std::min<size_t>(4, g.columns.size() - 1)];
     uint32_t a = 0, b = 0;
     cell_fact(g, row, column, &a, &b);

@@ -262,6 +262,8 @@ TEST(Facts, GridsShowEachFactsStateAndFigures)
     EXPECT_NE(page.find(">Mul 1-10: A X B, A down and B across (7 X 5 is row 7, column 5)</caption>"), std::string::npos);
     EXPECT_NE(page.find(">Div 1-10: (A X B) : B, A down and B across (35 : 5 is row 7, column 5)</caption>"),
               std::string::npos);
+    EXPECT_NE(page.find("its units across (12 is row 10, column 2)</caption>"), std::string::npos)
+        << "an example inside the range";
     for (const char* none : {">Add 10-99:", ">Squ 100-999:", ">Add 1-10:", ">Mul 1-20:"})
         EXPECT_EQ(page.find(none), std::string::npos) << none;
     EXPECT_NE(page.find("not known</span>"), std::string::npos) << "the key";
