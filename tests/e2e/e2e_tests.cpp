@@ -338,7 +338,8 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
     // The class report beside the program, on these files.
     std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
     std::string page = folder.path("class.htm");
-    std::string command = "\"" + report + "\" --no-open --html \"" + page + "\" \"" + folder.path("SUTR.lbf") + "\"";
+    std::string command = "\"" + report + "\" --no-open --html \"" + page + "\" --csv \"" + folder.path("class.csv") +
+                          "\" \"" + folder.path("SUTR.lbf") + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -357,6 +358,16 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
     EXPECT_TRUE(std::regex_search(html.substr(practise),
                                   std::regex("<li><b>[0-9]+ \\+ [0-9]+</b>: never right yet; answered 0{3,4}")))
         << html.substr(practise, 400);
+
+    // The fact answered rightly, in the table of facts: once or more, and in time at least once.
+    std::vector<uint8_t> facts = read_bytes(folder.path("class-facts.csv"));
+    std::string table(facts.begin(), facts.end());
+    std::smatch words, m;
+    ASSERT_TRUE(std::regex_match(right, words, std::regex("([0-9]+) plus ([0-9]+)"))) << right;
+    std::string fact = words[1].str() + " \\+ " + words[2].str();
+    ASSERT_TRUE(std::regex_search(table, m, std::regex("\n[^,]*,[^,]*," + fact + ",Add,([0-9]+),([0-9]+),([0-9]+),")))
+        << right << "\n" << table;
+    EXPECT_GE(std::stoi(m[3]), 1) << "in time";
 }
 
 TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
