@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -40,16 +42,27 @@ bool needs_more(const fact_summary& a, const fact_summary& b)
 
 bool to_practise(const fact_tally& t) { return t.wrong > 0 || t.best_ms == 0 || t.best_ms > fluent_ms; }
 
-void count_missed(const fact_tally& t, const std::string& shown, std::vector<missed_fact>* missed)
-{
-    auto same = std::find_if(missed->begin(), missed->end(), [&](const missed_fact& m) {
-        return m.operation == t.operation && m.a == t.a && m.b == t.b;
-    });
-    if (same == missed->end())
-        same = missed->insert(missed->end(), missed_fact{shown, t.operation, t.a, t.b, 0, 0});
-    same->learners++;
-    same->times += t.wrong;
-}
+// The class's missed facts, found by the fact: where each stands in the list.
+struct missed_list {
+    std::vector<missed_fact>* list;
+    std::map<std::tuple<uint8_t, uint32_t, uint32_t>, size_t> at;
+
+    explicit missed_list(std::vector<missed_fact>* missed) : list(missed)
+    {
+        for (size_t i = 0; i < list->size(); i++)
+            at[{(*list)[i].operation, (*list)[i].a, (*list)[i].b}] = i;
+    }
+
+    void count(const fact_tally& t, const std::string& shown)
+    {
+        auto [where, is_new] = at.try_emplace({t.operation, t.a, t.b}, list->size());
+        if (is_new)
+            list->push_back(missed_fact{shown, t.operation, t.a, t.b, 0, 0});
+        missed_fact& m = (*list)[where->second];
+        m.learners++;
+        m.times += t.wrong;
+    }
+};
 
 // The answers the learners' file has counted for a learner, over every operation and range.
 uint32_t counted_in_file(const learner& l)
@@ -65,16 +78,15 @@ uint32_t counted_in_file(const learner& l)
 // drawn at its first answer with a log, and its start record says what the file had counted
 // before; without a start record, only a learner with nothing at all in the log is sure to be
 // missing answers.
-bool answers_missing(const learner& l, const practice_book& book)
+bool answers_missing(const learner& l, const std::map<uint32_t, uint32_t>& counted_before)
 {
     uint32_t logged = 0;
     for (const fact_tally& t : l.facts)
         logged += t.tries;
-    auto start = std::find_if(book.starts.begin(), book.starts.end(),
-                              [&](const learner_start& s) { return s.learner_id == l.id; });
-    if (start == book.starts.end())
+    auto start = counted_before.find(l.id);
+    if (start == counted_before.end())
         return logged == 0;
-    return counted_in_file(l) > start->counted_before + logged;
+    return counted_in_file(l) > start->second + logged;
 }
 
 std::string learners_text(size_t n) { return std::to_string(n) + (n == 1 ? " learner" : " learners"); }
@@ -155,13 +167,16 @@ std::string read_practice(const source_file& source, size_t source_index, std::v
     for (learner& l : learners)
         if (l.source == source_index && l.id != 0)
             by_id[l.id] = &l;
+    std::optional<missed_list> class_missed;
+    if (missed)
+        class_missed.emplace(missed);
     for (auto& [key, tally] : book.facts) {
-        std::string shown = shown_problem(tally);
-        if (missed && tally.wrong > 0)
-            count_missed(tally, shown, missed);
         auto found = by_id.find(std::get<0>(key));
         if (found == by_id.end())
-            continue;
+            continue; // a learner no longer in the file
+        std::string shown = shown_problem(tally);
+        if (class_missed && tally.wrong > 0)
+            class_missed->count(tally, shown);
         learner& l = *found->second;
         l.facts.push_back(tally);
         if (!to_practise(tally))
@@ -174,12 +189,15 @@ std::string read_practice(const source_file& source, size_t source_index, std::v
     for (const auto& [key, week] : book.weeks)
         if (auto found = by_id.find(key.first); found != by_id.end())
             found->second->weeks.push_back(week);
+    std::map<uint32_t, uint32_t> counted_before;
+    for (const learner_start& start : book.starts)
+        counted_before.emplace(start.learner_id, start.counted_before);
     size_t missing = 0;
     for (auto& [id, l] : by_id) {
         std::stable_sort(l->practise.begin(), l->practise.end(), needs_more);
         if (l->practise.size() > practise_limit)
             l->practise.resize(practise_limit);
-        missing += answers_missing(*l, book);
+        missing += answers_missing(*l, counted_before);
     }
     if (missing == 0)
         return std::string();

@@ -139,6 +139,7 @@ TEST(Practice, TheFactsMostOftenWrongComeFirstAsShownAndAsTyped)
         slashed(answer(7, 3, 56, 8, verdict_wrong, 5, 1, 2000)), // 56 / 8, answered 5
         answer(7, 3, 56, 8, verdict_wrong, 6, 3, 2000),   // 56 : 8, the same fact, answered 006
         answer(9, 1, 9, 4, verdict_in_time, 5, 1, 1200),  // Lu: fluent
+        answer(4, 0, 7, 5, verdict_wrong, 11, 2, 3000),   // a learner no longer in the file
     };
     std::string note;
     std::string page = page_for(folder, &answers, &note);
