@@ -1,10 +1,11 @@
-// Writes learners' files of made-up learners for pictures and timings: sample_tables FOLDER [LEARNERS]
+// Writes learners' files of made-up learners for pictures and timings: sample_tables FOLDER [LEARNERS [facts]]
 //
 // With no count it writes two class files, "Room 4/SUTR.lbf" and "Room 7/SUTR.lbf", of a few
 // learners each, some with notes and some just started, and beside Room 4's file an answer log of
 // its first learners' last weeks; with a count it writes one SUTR.lbf of
 // that many learners with made-up names and figures, and plain.htm: the rows of the report's
-// class table for them as a plain HTML table, with no style, the yardstick of the page's speed.
+// class table for them as a plain HTML table, with no style, the yardstick of the page's speed;
+// with "facts" too, an answer log of 200 answers for each of them.
 #include "class_report/code_page.h"
 #include "class_report/learner_tables.h"
 #include "quiz/modes.h"
@@ -55,14 +56,15 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 // Weeks of drill on Mul 1-10 for learners 1 to count, each better the more skill it has, and a
-// few squares: the answer log beside a class file.
-std::vector<uint8_t> practice_log(uint32_t count)
+// few squares: the answer log beside a class file. Each learner answers `each` times, or more the
+// later it comes when each is 0.
+std::vector<uint8_t> practice_log(uint32_t count, uint32_t each = 0)
 {
     std::vector<uint8_t> bytes = {'S', 'U', 'T', 'R', 'F', 'A', 'C', 'T', 1, 0, 0, 0, 40, 0, 0, 0};
     uint32_t state = 77;
     const uint32_t first_day = 20157 - 7 * 8; // eight weeks before 2025-03-10
     for (uint32_t id = 1; id <= count; id++) {
-        uint32_t skill = 60 + 10 * id, answers = 150 + 60 * id;
+        uint32_t skill = 60 + 10 * (each ? id % 4 : id), answers = each ? each : 150 + 60 * id;
         for (uint32_t n = 0; n < answers; n++) {
             fact_answer f{};
             f.learner_id = id;
@@ -134,7 +136,7 @@ std::vector<uint8_t> plain_table(const std::vector<crafted_learner>& learners, c
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-bool write_many(const std::string& folder, uint32_t count)
+bool write_many(const std::string& folder, uint32_t count, bool with_log)
 {
     std::vector<crafted_learner> learners;
     learners.reserve(count);
@@ -143,9 +145,11 @@ bool write_many(const std::string& folder, uint32_t count)
         std::string name = "Learner " + std::to_string(100000 + n).substr(1);
         learners.push_back(practised(name, n % 3 ? "" : "Notes, \"quoted\" & <marked>", 40 + next_random(&state) % 60,
                                      5 + next_random(&state) % 60, n + 1));
+        learners.back().id = with_log ? n + 1 : 0;
     }
     return write_file(folder + "/SUTR.lbf", learners_file_bytes(learners, count / 10)) &&
-           write_file(folder + "/plain.htm", plain_table(learners, "SUTR.lbf"));
+           write_file(folder + "/plain.htm", plain_table(learners, "SUTR.lbf")) &&
+           (!with_log || write_file(folder + "/SUTR.lbf facts", practice_log(count, 200)));
 }
 
 } // namespace
@@ -153,10 +157,11 @@ bool write_many(const std::string& folder, uint32_t count)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sample_tables FOLDER [LEARNERS]\n");
+        std::fprintf(stderr, "usage: sample_tables FOLDER [LEARNERS [facts]]\n");
         return 2;
     }
-    bool ok = argc > 2 ? write_many(argv[1], static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)))
+    bool ok = argc > 2 ? write_many(argv[1], static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)),
+                                    argc > 3 && std::string(argv[3]) == "facts")
                        : write_classes(argv[1]);
     if (!ok)
         std::fprintf(stderr, "sample_tables: cannot write into %s\n", argv[1]);
