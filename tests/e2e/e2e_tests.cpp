@@ -134,6 +134,37 @@ protected:
         EXPECT_EQ(table, peek_bytes(folder.path("SUTR.lbf Bak")));
     }
 
+    // The class report beside the program, on the learners' file: class.htm, class.csv and the
+    // tables beside it in the folder.
+    bool make_class_report()
+    {
+        std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
+        std::string command = "\"" + report + "\" --no-open --html \"" + folder.path("class.htm") + "\" --csv \"" +
+                              folder.path("class.csv") + "\" \"" + folder.path("SUTR.lbf") + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(report.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.dir().c_str(),
+                            &si, &pi))
+            return false;
+        WaitForSingleObject(pi.hProcess, 60000);
+        DWORD code = 1;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        return code == 0;
+    }
+
+    // The record of the live learner (status 10) of that name in the table as it stands, or -1.
+    int record_named(const std::string& name)
+    {
+        std::vector<uint8_t> table = peek_bytes(folder.path("SUTR.lbf"));
+        for (size_t at = user_record_area, r = 0; at + user_record_size <= table.size(); at += user_record_size, r++)
+            if (word_at(table, at) == 10 && std::string(reinterpret_cast<const char*>(table.data()) + at + 4) == name)
+                return static_cast<int>(r);
+        return -1;
+    }
+
     HWND wait_for_dialog(program_run* run, const char* title)
     {
         return wait_for_window(run->process.dwProcessId, "#32770", title, 10000);
@@ -335,23 +366,8 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
     }
     EXPECT_EQ(read_bytes(folder.path("SUTR.lbf facts")).size(), 16u + 40 + 4 * 40) << "the log went on after the kill";
 
-    // The class report beside the program, on these files.
-    std::string report = program_exe.substr(0, program_exe.find_last_of('\\') + 1) + "SumtrailReport.exe";
-    std::string page = folder.path("class.htm");
-    std::string command = "\"" + report + "\" --no-open --html \"" + page + "\" --csv \"" + folder.path("class.csv") +
-                          "\" \"" + folder.path("SUTR.lbf") + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(report.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.dir().c_str(), &si, &pi));
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    ASSERT_EQ(code, 0u);
-    std::vector<uint8_t> bytes = read_bytes(page);
+    ASSERT_TRUE(make_class_report());
+    std::vector<uint8_t> bytes = read_bytes(folder.path("class.htm"));
     std::string html(bytes.begin(), bytes.end());
     size_t practise = html.find("Practise next");
     ASSERT_NE(practise, std::string::npos);
@@ -368,6 +384,83 @@ TEST_F(ProgramRun, AnswersAreKeptFactByFactThroughAKillAndTheClassReportNamesThe
     ASSERT_TRUE(std::regex_search(table, m, std::regex("\n[^,]*,[^,]*," + fact + ",Add,([0-9]+),([0-9]+),([0-9]+),")))
         << right << "\n" << table;
     EXPECT_GE(std::stoi(m[3]), 1) << "in time";
+}
+
+// A learner's history stays its own: renamed, it keeps its facts; a deleted learner's facts go
+// with it, and a new learner given the deleted one's name starts empty, through a kill.
+TEST_F(ProgramRun, ARenamedLearnerKeepsItsFactsAndANewOneOfADeletedName)
+{
+    std::string first; // the sample learner chosen at the first start
+    {
+        program_run run;
+        HWND main = start(&run, true);
+        ASSERT_NE(main, nullptr);
+        answer_wrongly(main);
+        std::vector<uint8_t> table = peek_bytes(folder.path("SUTR.lbf"));
+        for (uint32_t r = 0; r < 5; r++)
+            if (add_word(table, r) != 0)
+                first = reinterpret_cast<const char*>(table.data()) + user_record_area + r * user_record_size + 4;
+        ASSERT_FALSE(first.empty());
+        PostMessageA(main, WM_COMMAND, 2015, 0); // Add User
+        HWND details = wait_for_dialog(&run, "User Details");
+        ASSERT_NE(details, nullptr);
+        SendMessageA(GetDlgItem(details, 1047), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Bo"));
+        press_button(details, IDOK);
+        ASSERT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "User Details", 10000));
+        int bo = -1;
+        for (int i = 0; i < 100 && bo < 0; i++, Sleep(50))
+            bo = record_named("Bo");
+        ASSERT_GE(bo, 0);
+        PostMessageA(main, WM_COMMAND, 3000 + bo, 0); // Bo answers now
+        Sleep(500);
+        answer_wrongly(main);
+        EXPECT_EQ(add_word(peek_bytes(folder.path("SUTR.lbf")), static_cast<uint32_t>(record_named("Bo"))) & 0xFFFF, 1u);
+        close(main, &run);
+    }
+    {
+        program_run run;
+        HWND main = start(&run, false);
+        ASSERT_NE(main, nullptr);
+        PostMessageA(main, WM_COMMAND, 2300, 0); // Edit the current learner: Bo
+        HWND details = wait_for_dialog(&run, "User Details");
+        ASSERT_NE(details, nullptr);
+        ASSERT_EQ(control_text(details, 1047), "Bo");
+        press_button(details, 1050); // Delete, and yes
+        HWND sure = wait_for_window(run.process.dwProcessId, "#32770", "Sumtrail 1.9", 10000);
+        ASSERT_NE(sure, nullptr);
+        press_button(sure, 1);
+        for (int i = 0; i < 100 && control_text(details, 1047) == "Bo"; i++)
+            Sleep(50);
+        for (int i = 0; i < 6; i++) // to the first learner of the list, then on to the one who answered
+            SendMessageA(details, WM_COMMAND, MAKEWPARAM(1016, BN_CLICKED), 0);
+        for (int i = 0; i < 6 && control_text(details, 1047) != first; i++)
+            SendMessageA(details, WM_COMMAND, MAKEWPARAM(1015, BN_CLICKED), 0);
+        ASSERT_EQ(control_text(details, 1047), first);
+        SendMessageA(GetDlgItem(details, 1047), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Ann"));
+        SendMessageA(details, WM_COMMAND, MAKEWPARAM(1052, BN_CLICKED), 0); // New User: Ann is kept first
+        SendMessageA(GetDlgItem(details, 1047), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Bo"));
+        press_button(details, IDOK);
+        ASSERT_TRUE(wait_window_gone(run.process.dwProcessId, "#32770", "User Details", 10000));
+        Sleep(500);
+        TerminateProcess(run.process.hProcess, 9);
+        DWORD code = 0;
+        ASSERT_TRUE(wait_exit(&run, 10000, &code));
+    }
+    int ann = record_named("Ann"), bo = record_named("Bo");
+    ASSERT_GE(ann, 0);
+    ASSERT_GE(bo, 0);
+    std::vector<uint8_t> table = read_bytes(folder.path("SUTR.lbf"));
+    EXPECT_NE(word_at(table, user_record_area + ann * user_record_size + 596), 0u) << "Ann kept her id";
+    EXPECT_EQ(word_at(table, user_record_area + bo * user_record_size + 596), 0u) << "the new Bo has none yet";
+
+    ASSERT_TRUE(make_class_report());
+    std::vector<uint8_t> facts = read_bytes(folder.path("class-facts.csv"));
+    std::string lines(facts.begin(), facts.end());
+    EXPECT_TRUE(std::regex_search(lines, std::regex("\nAnn,[^,]*,[0-9]+ \\+ [0-9]+,Add,1,1,0,"))) << lines;
+    EXPECT_EQ(lines.find("\nBo,"), std::string::npos) << "the new Bo starts empty\n" << lines;
+    std::vector<uint8_t> page = read_bytes(folder.path("class.htm"));
+    std::string html(page.begin(), page.end());
+    EXPECT_NE(html.find("missed by 1 learner,"), std::string::npos) << "the deleted Bo's misses are not the class's";
 }
 
 TEST_F(ProgramRun, ASecondCopyEndsByItselfWithoutAWindow)
