@@ -122,19 +122,19 @@ long answer_to(const std::string& words)
     return -1;
 }
 
-std::string problem_words(HWND main)
+std::string view_words(HWND main, LONG part)
 {
     IAccessible* view = nullptr;
     if (FAILED(AccessibleObjectFromWindow(main, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                           reinterpret_cast<void**>(&view))))
         return std::string();
-    VARIANT problem;
-    VariantInit(&problem);
-    problem.vt = VT_I4;
-    problem.lVal = 1;
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = part;
     BSTR name = nullptr;
     std::string words;
-    if (view->get_accName(problem, &name) == S_OK && name) {
+    if (view->get_accName(child, &name) == S_OK && name) {
         for (const wchar_t* c = name; *c; c++)
             words += static_cast<char>(*c < 128 ? *c : '?');
         SysFreeString(name);

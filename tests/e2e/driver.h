@@ -52,5 +52,6 @@ uint32_t word_at(const std::vector<uint8_t>& bytes, size_t offset);
 // The right answer to a problem said in words ("56 divided by 8", "7 squared"); -1 for other words.
 long answer_to(const std::string& words);
 
-// The problem on the main window, in the words a screen reader hears.
-std::string problem_words(HWND main);
+// What a screen reader hears of a part of the main window: the problem, or the learner's name.
+constexpr LONG view_problem = 1, view_learner = 4;
+std::string view_words(HWND main, LONG part = view_problem);

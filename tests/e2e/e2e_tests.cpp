@@ -107,7 +107,7 @@ protected:
         std::string words;
         for (DWORD waited = 0; waited < 5000 && answer_to(words) < 0; waited += 50) {
             Sleep(50);
-            words = problem_words(main);
+            words = view_words(main);
         }
         for (char digit : std::to_string(answer_to(words)))
             type_key(main, static_cast<UINT>(digit));
@@ -412,7 +412,9 @@ TEST_F(ProgramRun, ARenamedLearnerKeepsItsFactsAndANewOneOfADeletedName)
             bo = record_named("Bo");
         ASSERT_GE(bo, 0);
         PostMessageA(main, WM_COMMAND, 3000 + bo, 0); // Bo answers now
-        Sleep(500);
+        for (int i = 0; i < 100 && view_words(main, view_learner) != "Bo"; i++)
+            Sleep(50);
+        ASSERT_EQ(view_words(main, view_learner), "Bo");
         answer_wrongly(main);
         EXPECT_EQ(add_word(peek_bytes(folder.path("SUTR.lbf")), static_cast<uint32_t>(record_named("Bo"))) & 0xFFFF, 1u);
         close(main, &run);
