@@ -165,7 +165,7 @@ void append_short_seconds(std::string& out, uint32_t ms)
     out += 's';
 }
 
-void learner_weeks(std::string& out, const learner& l, size_t index)
+void learner_weeks(std::string& out, const class_data&, const learner& l, size_t index)
 {
     std::vector<week_tally> weeks = recent_weeks(l);
     if (weeks.empty())
@@ -195,7 +195,7 @@ void learner_weeks(std::string& out, const learner& l, size_t index)
     out += '\n';
 }
 
-void learner_fact_grids(std::string& out, const learner& l, size_t index)
+void learner_fact_grids(std::string& out, const class_data&, const learner& l, size_t index)
 {
     std::vector<fact_grid> grids = grids_of(l);
     if (grids.empty())

@@ -583,22 +583,11 @@ void learner_practice(std::string& out, const class_data&, const learner& l, siz
     out += "</ul>\n";
 }
 
-// From the answer log: the answers week by week, and the grids of the facts practised.
-void learner_progress(std::string& out, const class_data&, const learner& l, size_t index)
-{
-    learner_weeks(out, l, index);
-}
-
-void learner_facts(std::string& out, const class_data&, const learner& l, size_t index)
-{
-    learner_fact_grids(out, l, index);
-}
-
 void learner_page(std::string& out, const class_data& data, const learner& l, size_t index)
 {
     using part = void (*)(std::string&, const class_data&, const learner&, size_t);
     static const part parts[] = {learner_heading, learner_level, learner_grid, learner_practice,
-                                 learner_notes,   learner_progress, learner_facts};
+                                 learner_notes,   learner_weeks, learner_fact_grids};
     learner_id(out, "<article class=\"learner\" id=\"", index);
     learner_id(out, "\" aria-labelledby=\"h", index);
     out += "\">";
